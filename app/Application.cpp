@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
-#include "app/Messages.h"
+#include "db/UDm.h"
+#include "ui/Messages.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -27,4 +28,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     // Handlers report their own failures through guarded(); this only catches what slipped by.
     guarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
+}
+
+void startDataModule(TDM& dm)
+{
+    guarded([&] { dm.DataModuleCreate(); });
+}
+
+void startDataModule(TDM& dm, const ConnectionSettings& settings)
+{
+    guarded([&] { dm.DataModuleCreate(settings); });
 }

@@ -1,6 +1,10 @@
 #pragma once
+// Roof (app/): the application object and the start-up of the data module.
 
 #include <QApplication>
+
+class TDM;
+struct ConnectionSettings;
 
 // The application object: Brazilian Portuguese for Qt's own texts and for dates, and a last
 // net so that no exception leaves an event handler.
@@ -14,3 +18,8 @@ public:
     // Locale and Qt's translations; also used by the tests.
     static void setUpLanguage();
 };
+
+// The data module's start-up (Admin.ini beside the program, or the settings given); a failure
+// is reported in the error box and the start goes on.
+void startDataModule(TDM& dm);
+void startDataModule(TDM& dm, const ConnectionSettings& settings);

@@ -1,13 +1,12 @@
 #include "app/UPrincipal.h"
 
-#include "app/Artwork.h"
-#include "app/Messages.h"
-#include "app/UDm.h"
-#include "app/Widgets.h"
+#include "db/UDm.h"
 #include "punch/UPontootica.h"
+#include "ui/Artwork.h"
+#include "ui/Messages.h"
+#include "ui/Widgets.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,35 +31,18 @@ TFrmPrincipal::TFrmPrincipal(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    const QFont titleFont = pixelFont(QStringLiteral("Arial"), 27, true);
-    Panel1 =
-        new Panel(QStringLiteral("Controle de Ponto dos Funcionáios"), QColor(0, 105, 210), this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFont(titleFont);
-    Panel1->setFixedHeight(41);
-    auto* titleLayout = new QHBoxLayout(Panel1);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    titleLayout->addStretch();
-    Panel2 = new Panel(QStringLiteral("X"), Qt::red, Panel1);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFont(titleFont);
-    Panel2->setFixedWidth(47);
-    Panel2->setCursor(Qt::PointingHandCursor);
-    titleLayout->addWidget(Panel2);
+    const TitleBand title = titleBand(
+        this, QStringLiteral("Controle de Ponto dos Funcionáios"), QStringLiteral("Panel2"),
+        {.height = 41, .fontPixels = 27, .closeWidth = 47, .raisedBevel = false});
+    Panel1 = title.band;
+    Panel2 = title.close;
     layout->addWidget(Panel1);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setFixedHeight(103);
-    TSpeedButton = new QToolButton(GroupBox1);
-    TSpeedButton->setObjectName(QStringLiteral("TSpeedButton"));
-    TSpeedButton->setText(QStringLiteral("&Ponto"));
-    TSpeedButton->setIcon(Artwork::clock(72));
-    TSpeedButton->setIconSize(QSize(72, 72));
-    TSpeedButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    TSpeedButton->setAutoRaise(true);
-    TSpeedButton->setCursor(Qt::PointingHandCursor);
-    TSpeedButton->setGeometry(2, 0, 100, 100);
+    TSpeedButton = speedButton(GroupBox1, QStringLiteral("TSpeedButton"), QStringLiteral("&Ponto"),
+                               Artwork::clock(72), QRect(2, 0, 100, 100));
     layout->addWidget(GroupBox1);
 
     Image1 = new QLabel(this);

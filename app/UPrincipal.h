@@ -1,4 +1,5 @@
 #pragma once
+// Roof (app/): the main window.
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "app/Application.h"
-#include "app/UDm.h"
 #include "app/UPrincipal.h"
+#include "db/UDm.h"
 
 #include <cstdio>
 
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
 #endif
     TApplication app(argc, argv);
     DM = new TDM(&app);
-    DM->DataModuleCreate();
+    startDataModule(*DM);
     FrmPrincipal = new TFrmPrincipal;
     FrmPrincipal->setAttribute(Qt::WA_DeleteOnClose);
     FrmPrincipal->show();

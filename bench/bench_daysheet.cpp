@@ -1,7 +1,7 @@
 // The day sheet build for one employee with a year of punches (365 dates x 4), against the
 // floor of the statements it cannot avoid, and with 10,000 and 1,000,000 rows in ponto.
-#include "app/UDm.h"
 #include "bench/BenchSupport.h"
+#include "db/UDm.h"
 #include "tests/TestSupport.h"
 #include "timesheet/DaySheetBuilder.h"
 
@@ -45,7 +45,7 @@ double floorMs(TDM& dm, const QVector<DaySheetRow>& rows)
                << qMakePair("f" + n, QVariant(r.hora03))
                << qMakePair("t" + n, QVariant(r.totalhoras)) << qMakePair("c" + n, QVariant(r.c));
     }
-    const QString select = DaySheetBuilder::punchQuery(DaySheetVariant::Report);
+    const QString select = PontoGateway::periodSql(PontoGateway::PeriodOrder::DateTime);
     return medianMs(Rounds, [&] {
         dm.execText("TRUNCATE TABLE pontocontadortemp");
         dm.exec(select, {{"DataI", First}, {"Dataf", First.addDays(364)}, {"Mnome", 1.0}});

@@ -1,7 +1,7 @@
 // Punch latency against the private server, as a ratio to a bare round trip, and how it
 // grows with the size of ponto. Prints its figures; asserts nothing.
-#include "app/UDm.h"
 #include "bench/BenchSupport.h"
+#include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/PunchRecorder.h"
 #include "tests/TestSupport.h"

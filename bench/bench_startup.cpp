@@ -2,8 +2,8 @@
 // the time of a bare connection. The figure is taken in a child process started afresh,
 // which does what the program's main() does before its first window.
 #include "app/Application.h"
-#include "app/UDm.h"
 #include "bench/BenchSupport.h"
+#include "db/UDm.h"
 #include "tests/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     if (argc == 3 && qstrcmp(argv[1], "--child") == 0) {
         TApplication app(argc, argv);
         TDM dm(nullptr);
-        dm.DataModuleCreate({TestDatabase::port(), "127.0.0.1", QString::fromLatin1(argv[2])});
+        startDataModule(dm, {TestDatabase::port(), "127.0.0.1", QString::fromLatin1(argv[2])});
         if (!dm.tbsetupIOpen())
             return 1;
         std::printf("%.3f\n", msSinceProcessStart());

@@ -1,7 +1,6 @@
 #include "correction/DaySheetModel.h"
 
-#include "app/ColumnTitles.h"
-#include "app/Formats.h"
+#include "db/Formats.h"
 
 void DaySheetModel::setRows(QVector<DaySheetRow> rows)
 {
@@ -38,5 +37,5 @@ QVariant DaySheetModel::headerData(int section, Qt::Orientation orientation, int
     static const QStringList titles = {
         QStringLiteral("Data"), QStringLiteral("Chegada Manhã"), QStringLiteral("Saida Almoço"),
         QStringLiteral("Retorno Almoço"), QStringLiteral("Saida Tarde")};
-    return columnTitle(titles, section, role);
+    return Formats::columnTitle(titles, section, role);
 }

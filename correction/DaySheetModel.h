@@ -1,4 +1,5 @@
 #pragma once
+// Logic floor (correction/): the day sheet grid's model.
 
 #include "timesheet/DaySheetBuilder.h"
 

@@ -1,14 +1,14 @@
 #include "correction/PunchEditModel.h"
 
-#include "app/ColumnTitles.h"
-#include "app/Formats.h"
-#include "app/Messages.h"
-#include "app/UDm.h"
-#include "timesheet/DaySheetBuilder.h"
+#include "db/AppError.h"
+#include "db/Formats.h"
 
 #include <QLocale>
 
-PunchEditModel::PunchEditModel(TDM& dm, QObject* parent) : QAbstractTableModel(parent), m_dm(dm) {}
+PunchEditModel::PunchEditModel(TDM& dm, QObject* parent, const Clock& clock)
+    : QAbstractTableModel(parent), m_ponto(dm), m_clock(clock)
+{
+}
 
 void PunchEditModel::setRows(QVector<PunchRow> rows, int employeeCode, const QDate& first,
                              const QDate& last)
@@ -40,13 +40,11 @@ void PunchEditModel::refresh()
         return;
     if (m_state != Browse)
         post();
-    SqlResult result = m_dm.exec(DaySheetBuilder::punchQuery(DaySheetVariant::Correction),
-                                 {{QStringLiteral("DataI"), m_first},
-                                  {QStringLiteral("Dataf"), m_last},
-                                  {QStringLiteral("Mnome"), double(m_code)}});
+    QVector<PunchRow> rows =
+        m_ponto.selectPeriod(m_code, m_first, m_last, PontoGateway::PeriodOrder::DateTimeId);
     const int id = m_current >= 0 ? m_rows[m_current].id : 0;
     beginResetModel();
-    m_rows = PunchList::fromResult(result);
+    m_rows = std::move(rows);
     m_current = count() - 1;
     for (int i = 0; i < count(); ++i)
         if (m_rows[i].id == id)
@@ -101,34 +99,15 @@ void PunchEditModel::post()
         return;
     }
     // Only the changed columns are written; a new row holds nothing but its date and time.
-    QStringList columns;
-    SqlParams params;
-    if (m_dataChanged) {
-        columns << QStringLiteral("data");
-        params << qMakePair(QStringLiteral("data"), QVariant(punch.data));
-    }
-    if (m_horaChanged) {
-        columns << QStringLiteral("hora");
-        params << qMakePair(QStringLiteral("hora"), QVariant(punch.hora));
-    }
-    if (m_state == Insert) {
-        QStringList values;
-        for (const QString& column : columns)
-            values << QLatin1Char(':') + column;
-        const SqlResult result = m_dm.exec(
-            QStringLiteral("INSERT INTO ponto (%1) VALUES (%2)")
-                .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-            params);
-        punch.id = static_cast<int>(result.lastInsertId);
-    } else {
-        QStringList sets;
-        for (const QString& column : columns)
-            sets << QStringLiteral("%1 = :%1").arg(column);
-        params << qMakePair(QStringLiteral("id"), QVariant(punch.id));
-        m_dm.exec(QStringLiteral("UPDATE ponto SET %1 WHERE id = :id")
-                      .arg(sets.join(QStringLiteral(", "))),
-                  params);
-    }
+    PunchChange change;
+    if (m_dataChanged)
+        change.data = punch.data;
+    if (m_horaChanged)
+        change.hora = punch.hora;
+    if (m_state == Insert)
+        punch.id = m_ponto.insert(change);
+    else
+        m_ponto.update(punch.id, change);
     setState(Browse);
 }
 
@@ -171,8 +150,7 @@ void PunchEditModel::deleteCurrent()
         cancel();
         return;
     }
-    m_dm.exec(QStringLiteral("DELETE FROM ponto WHERE id = :id"),
-              {{QStringLiteral("id"), m_rows[m_current].id}});
+    m_ponto.remove(m_rows[m_current].id);
     setState(Browse);
     dropRow(m_current);
 }
@@ -193,7 +171,7 @@ void PunchEditModel::setState(State state)
     emit stateChanged(state);
 }
 
-std::optional<QDate> PunchEditModel::parseDate(const QString& text)
+std::optional<QDate> PunchEditModel::parseDate(const QString& text, const QDate& today)
 {
     const QString trimmed = text.trimmed();
     for (const QString& format : {QLocale().dateFormat(QLocale::ShortFormat),
@@ -201,8 +179,7 @@ std::optional<QDate> PunchEditModel::parseDate(const QString& text)
         QDate date = QLocale().toDate(trimmed, format);
         if (date.isValid()) {
             if (format.endsWith(QLatin1String("/yy")))
-                date =
-                    date.addYears(100 * ((QDate::currentDate().year() - date.year() + 50) / 100));
+                date = date.addYears(100 * ((today.year() - date.year() + 50) / 100));
             return date;
         }
     }
@@ -263,10 +240,10 @@ bool PunchEditModel::setData(const QModelIndex& index, const QVariant& value, in
         edit();
     PunchRow& punch = m_rows[index.row()];
     if (index.column() == ColData) {
-        const auto date = parseDate(text);
+        const auto date = parseDate(text, m_clock.now().date());
         if (!date) {
             // Refused as the data layer would; the row stays in edit with its old value.
-            reportError(QStringLiteral("'%1' não é uma data válida").arg(text));
+            emit valueRefused(QStringLiteral("'%1' não é uma data válida").arg(text));
             return false;
         }
         punch.data = *date;
@@ -274,7 +251,7 @@ bool PunchEditModel::setData(const QModelIndex& index, const QVariant& value, in
     } else {
         const auto time = parseTime(text);
         if (!time) {
-            reportError(QStringLiteral("'%1' não é uma hora válida").arg(text));
+            emit valueRefused(QStringLiteral("'%1' não é uma hora válida").arg(text));
             return false;
         }
         punch.hora = *time;
@@ -299,5 +276,5 @@ QVariant PunchEditModel::headerData(int section, Qt::Orientation orientation, in
     static const QStringList titles = {QStringLiteral("Data"), QStringLiteral("Codigo"),
                                        QStringLiteral("Nome do Funcionario"),
                                        QStringLiteral("Hora")};
-    return columnTitle(titles, section, role);
+    return Formats::columnTitle(titles, section, role);
 }

@@ -1,9 +1,13 @@
 #pragma once
+// Logic floor (correction/): the correction grid's punches, edited through the ponto gateway.
 
-#include "punch/PunchList.h"
+#include "db/Clock.h"
+#include "db/PontoGateway.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
+
+#include <optional>
 
 class TDM;
 
@@ -30,7 +34,7 @@ public:
         Insert
     };
 
-    explicit PunchEditModel(TDM& dm, QObject* parent = nullptr);
+    explicit PunchEditModel(TDM& dm, QObject* parent = nullptr, const Clock& clock = systemClock());
 
     // Shows the rows a search read, keeping its parameters for Refresh; the last row current.
     void setRows(QVector<PunchRow> rows, int employeeCode, const QDate& first, const QDate& last);
@@ -56,8 +60,9 @@ public:
     // or empty.
     void deleteCurrent();
 
-    // Parses what is typed into the Data and Hora cells; nullopt for invalid text.
-    static std::optional<QDate> parseDate(const QString& text);
+    // Parses what is typed into the Data and Hora cells; nullopt for invalid text. A two-digit
+    // year is placed in the century that puts it nearest to today.
+    static std::optional<QDate> parseDate(const QString& text, const QDate& today);
     static std::optional<QString> parseTime(const QString& text);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -69,13 +74,16 @@ public:
 
 signals:
     void stateChanged(State state);
+    // A typed value was refused (setData returned false); the text says why.
+    void valueRefused(const QString& text);
 
 private:
     void setState(State state);
     int leaveEdit(int row);
     void dropRow(int row);
 
-    TDM& m_dm;
+    PontoGateway m_ponto;
+    const Clock& m_clock;
     bool m_open = false;
     int m_code = 0;
     QDate m_first, m_last;

@@ -1,14 +1,14 @@
 #include "correction/UAlteracaoPonto.h"
 
-#include "app/Artwork.h"
-#include "app/EmployeeList.h"
-#include "app/EmployeeLookupEdit.h"
-#include "app/Messages.h"
-#include "app/UDm.h"
-#include "app/Widgets.h"
 #include "correction/DaySheetModel.h"
 #include "correction/PunchEditModel.h"
+#include "db/EmployeeList.h"
+#include "db/UDm.h"
 #include "timesheet/DaySheetBuilder.h"
+#include "ui/Artwork.h"
+#include "ui/EmployeeLookupEdit.h"
+#include "ui/Messages.h"
+#include "ui/Widgets.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -75,21 +75,11 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
     myPontoTmp = new DaySheetModel(this);
     myCarro = new EmployeeList(*DM, this);
 
-    const QFont title = pixelFont(QStringLiteral("Arial"), 29, true);
-    Panel1 = new Panel(QStringLiteral("Alteração Ponto do Funcionário"), QColor(0, 105, 210), this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFont(title);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(3);
-    auto* titleLayout = new QHBoxLayout(Panel1);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    titleLayout->addStretch();
-    Panel5 = new Panel(QStringLiteral("X"), Qt::red, Panel1);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    Panel5->setFont(title);
-    Panel5->setFixedWidth(56);
-    Panel5->setCursor(Qt::PointingHandCursor);
-    titleLayout->addWidget(Panel5);
+    const TitleBand title =
+        titleBand(this, QStringLiteral("Alteração Ponto do Funcionário"), QStringLiteral("Panel5"),
+                  {.height = 50, .fontPixels = 29, .closeWidth = 56, .raisedBevel = true});
+    Panel1 = title.band;
+    Panel5 = title.close;
 
     CRDBGrid1 = grid(this, QStringLiteral("CRDBGrid1"), QRect(5, 56, 937, 207));
     CRDBGrid1->setModel(tbponto);
@@ -162,15 +152,9 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
     Label3 = placedLabel(GroupBox1, QStringLiteral("Label3"), QStringLiteral("Data Final"),
                          QRect(520, 16, 0, 0), bold13);
     DTF = datePicker(GroupBox1, QStringLiteral("DTF"), QRect(512, 32, 89, 21));
-    TSpeedButton = new QToolButton(GroupBox1);
-    TSpeedButton->setObjectName(QStringLiteral("TSpeedButton"));
-    TSpeedButton->setText(QStringLiteral("&Pesquisa"));
-    TSpeedButton->setIcon(Artwork::databaseSearch(24));
-    TSpeedButton->setIconSize(QSize(24, 24));
-    TSpeedButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    TSpeedButton->setAutoRaise(true);
-    TSpeedButton->setCursor(Qt::PointingHandCursor);
-    TSpeedButton->setGeometry(605, 16, 110, 37);
+    TSpeedButton = speedButton(GroupBox1, QStringLiteral("TSpeedButton"),
+                               QStringLiteral("&Pesquisa"), Artwork::databaseSearch(24),
+                               QRect(605, 16, 110, 37), Qt::ToolButtonTextBesideIcon);
     Label1 = placedLabel(GroupBox1, QStringLiteral("Label1"), QStringLiteral("Total de Horas"),
                          QRect(729, 24, 0, 0), pixelFont(QStringLiteral("Arial"), 16, true));
     Label4 = placedLabel(GroupBox1, QStringLiteral("Label4"), {}, QRect(856, 24, 0, 0),
@@ -203,6 +187,8 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
         showCurrentPunch();
     });
     connect(tbponto, &PunchEditModel::stateChanged, this, &TFrmAlteracaoPonto::updateNavigator);
+    connect(tbponto, &PunchEditModel::valueRefused, this, &reportError);
+    connect(myCarro, &EmployeeList::refreshFailed, this, &reportError);
     connect(tbponto, &QAbstractItemModel::modelReset, this, &TFrmAlteracaoPonto::updateNavigator);
     connect(CRDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {

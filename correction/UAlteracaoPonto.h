@@ -1,4 +1,5 @@
 #pragma once
+// Windows floor (correction/): the punch correction window.
 
 #include <QDialog>
 #include <QString>

@@ -1,11 +1,10 @@
 #include "correction/ULiberacao.h"
 
-#include "app/Artwork.h"
-#include "app/Messages.h"
-#include "app/Widgets.h"
 #include "correction/UAlteracaoPonto.h"
+#include "ui/Artwork.h"
+#include "ui/Messages.h"
+#include "ui/Widgets.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -30,20 +29,6 @@ protected:
         painter.drawText(rect(), int(alignment()), text());
     }
 };
-
-QToolButton* button(QWidget* parent, const QString& name, const QString& caption,
-                    const QPixmap& picture, QRect geometry)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setIcon(picture);
-    button->setIconSize(QSize(32, 32));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    button->setGeometry(geometry);
-    return button;
-}
 
 } // namespace
 
@@ -70,10 +55,15 @@ TFrmLiberacao::TFrmLiberacao(QWidget* parent) : QDialog(parent)
     makePasswordEdit(Edit1); // no length limit
     Edit1->setText(QStringLiteral(" "));
 
-    SpeedButton1 = button(this, QStringLiteral("SpeedButton1"), QStringLiteral("&Ok"),
-                          Artwork::check(32), QRect(46, 72, 97, 41));
-    SpeedButton2 = button(this, QStringLiteral("SpeedButton2"), QStringLiteral("&Cancelar"),
-                          Artwork::cross(32), QRect(150, 72, 97, 41));
+    SpeedButton1 =
+        speedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("&Ok"), Artwork::check(32),
+                    QRect(46, 72, 97, 41), Qt::ToolButtonTextBesideIcon);
+    SpeedButton2 =
+        speedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("&Cancelar"),
+                    Artwork::cross(32), QRect(150, 72, 97, 41), Qt::ToolButtonTextBesideIcon);
+    for (QToolButton* button : {SpeedButton1, SpeedButton2})
+        button->unsetCursor();
+    ignoreEnterAndEscape(this); // neither button is a default or cancel button
     setTabOrder(Edit1, SpeedButton1);
     setTabOrder(SpeedButton1, SpeedButton2);
 
@@ -87,15 +77,6 @@ void TFrmLiberacao::showEvent(QShowEvent* event)
     // The first key typed replaces the initial blank.
     Edit1->setFocus(Qt::ActiveWindowFocusReason);
     Edit1->selectAll();
-}
-
-void TFrmLiberacao::keyPressEvent(QKeyEvent* event)
-{
-    // No default and no cancel button: Enter and Escape do nothing here.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
-        event->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TFrmLiberacao::SpeedButton1Click()

@@ -1,4 +1,5 @@
 #pragma once
+// Windows floor (correction/): the release dialog.
 
 #include <QDialog>
 
@@ -22,7 +23,6 @@ public:
     QToolButton* SpeedButton2 = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private slots:

@@ -1,4 +1,5 @@
 #pragma once
+// Data floor (db/): the column kinds the datasets declare.
 
 #include <QString>
 

@@ -1,4 +1,5 @@
 #pragma once
+// Logic floor (punch/): the terminal grid's sorting.
 
 #include <QList>
 #include <QPair>

@@ -1,28 +1,8 @@
 #include "punch/PunchList.h"
 
-#include "app/ColumnTitles.h"
-#include "app/Formats.h"
-#include "app/UDm.h"
+#include "db/Formats.h"
 
-#include <QVariant>
-
-namespace {
-
-const QString SelectSql =
-    QStringLiteral("SELECT * FROM Ponto WHERE (Data=:MData) and senha = :Senha");
-const QString InsertSql = QStringLiteral(
-    "INSERT INTO ponto (codigofuncionario, nomefuncionario, foto, data, hora, c, senha) "
-    "VALUES (:codigo, :nome, :foto, :data, :hora, :c, :senha)");
-
-QVariant nullableBytes(const QByteArray& bytes)
-{
-    // A missing photo is stored as NULL, an empty one as zero bytes.
-    return bytes.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes);
-}
-
-} // namespace
-
-PunchList::PunchList(TDM& dm, QObject* parent) : QAbstractTableModel(parent), m_dm(dm) {}
+PunchList::PunchList(TDM& dm, QObject* parent) : QAbstractTableModel(parent), m_ponto(dm) {}
 
 void PunchList::open(const QDate& date, const QString& key)
 {
@@ -60,54 +40,13 @@ void PunchList::refresh()
 
 void PunchList::append(const PunchRow& punch)
 {
-    const SqlResult insert =
-        m_dm.exec(InsertSql, {
-                                 {QStringLiteral("codigo"), punch.codigofuncionario},
-                                 {QStringLiteral("nome"), punch.nomefuncionario},
-                                 {QStringLiteral("foto"), nullableBytes(punch.foto)},
-                                 {QStringLiteral("data"), punch.data},
-                                 {QStringLiteral("hora"), punch.hora},
-                                 {QStringLiteral("c"), punch.c},
-                                 {QStringLiteral("senha"), punch.senha},
-                             });
-    const int id = static_cast<int>(insert.lastInsertId);
+    const int id = m_ponto.insert(punch);
     replaceRows(read(), id, count());
 }
 
-QVector<PunchRow> PunchList::read() const
+QVector<PunchRow> PunchList::read()
 {
-    SqlResult query =
-        m_dm.exec(SelectSql, {{QStringLiteral("MData"), m_date}, {QStringLiteral("Senha"), m_key}});
-    return fromResult(query);
-}
-
-QVector<PunchRow> PunchList::fromResult(SqlResult& query)
-{
-    const int id = query.indexOf(QStringLiteral("id"));
-    const int codigo = query.indexOf(QStringLiteral("codigofuncionario"));
-    const int nome = query.indexOf(QStringLiteral("nomefuncionario"));
-    const int data = query.indexOf(QStringLiteral("data"));
-    const int hora = query.indexOf(QStringLiteral("hora"));
-    const int foto = query.indexOf(QStringLiteral("foto"));
-    const int c = query.indexOf(QStringLiteral("c"));
-    const int senha = query.indexOf(QStringLiteral("senha"));
-    const int processed = query.indexOf(QStringLiteral("dataprocessamento"));
-    QVector<PunchRow> rows;
-    rows.reserve(query.size());
-    while (query.next()) {
-        PunchRow row;
-        row.id = query.value(id).toInt();
-        row.codigofuncionario = query.value(codigo).toDouble();
-        row.nomefuncionario = query.value(nome).toString();
-        row.data = query.value(data).toDate();
-        row.hora = query.value(hora).toString();
-        row.foto = query.value(foto).toByteArray();
-        row.c = query.value(c).toDouble();
-        row.senha = query.value(senha).toString();
-        row.dataprocessamento = query.value(processed).toDateTime();
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return m_ponto.selectDay(m_date, m_key);
 }
 
 void PunchList::replaceRows(QVector<PunchRow> rows, int currentId, int fallbackRow)
@@ -186,5 +125,5 @@ QVariant PunchList::headerData(int section, Qt::Orientation orientation, int rol
         return QAbstractTableModel::headerData(section, orientation, role);
     static const QStringList titles = {QStringLiteral("Data"), QStringLiteral("Hora"),
                                        QStringLiteral("Nome do Funcionario")};
-    return columnTitle(titles, section, role);
+    return Formats::columnTitle(titles, section, role);
 }

@@ -1,28 +1,14 @@
 #pragma once
+// Logic floor (punch/): the terminal's list of the day's punches.
+
+#include "db/PontoGateway.h"
 
 #include <QAbstractTableModel>
-#include <QByteArray>
 #include <QDate>
-#include <QDateTime>
 #include <QString>
 #include <QVector>
 
-class SqlResult;
 class TDM;
-
-// One row of ponto.
-struct PunchRow
-{
-    int id = 0;
-    double codigofuncionario = 0;
-    QString nomefuncionario;
-    QDate data;
-    QString hora; // TIME as the server sends it; null when the punch has no time
-    QByteArray foto;
-    double c = 0;
-    QString senha;
-    QDateTime dataprocessamento;
-};
 
 // The punch list (MyPonto): the punches of one date and one password, with a current row.
 // As a model it offers the terminal grid's columns: Data, Hora, Nome do Funcionario.
@@ -61,9 +47,6 @@ public:
     QDate date() const { return m_date; }
     QString key() const { return m_key; }
 
-    // Punch rows from a result of "SELECT * FROM ponto ...".
-    static QVector<PunchRow> fromResult(SqlResult& result);
-
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -73,10 +56,10 @@ signals:
     void currentRowChanged(int row);
 
 private:
-    QVector<PunchRow> read() const;
+    QVector<PunchRow> read();
     void replaceRows(QVector<PunchRow> rows, int currentId, int fallbackRow);
 
-    TDM& m_dm;
+    PontoGateway m_ponto;
     bool m_open = false;
     QDate m_date;
     QString m_key;

@@ -1,13 +1,7 @@
 #include "punch/PunchRecorder.h"
 
-#include "app/UDm.h"
+#include "db/UDm.h"
 #include "punch/PunchList.h"
-
-const Clock& systemClock()
-{
-    static const Clock clock;
-    return clock;
-}
 
 void EmployeeLookup::open(const QString& key)
 {

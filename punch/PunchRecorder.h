@@ -1,6 +1,10 @@
 #pragma once
+// Logic floor (punch/): the punch rule.
 
-#include <QDateTime>
+#include "db/Clock.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 class PunchList;
@@ -13,16 +17,6 @@ enum TPunchOutcome
     prNotFound,
     prRecorded
 };
-
-// The workstation's clock; tests set their own.
-class Clock
-{
-public:
-    virtual ~Clock() = default;
-    virtual QDateTime now() const { return QDateTime::currentDateTime(); }
-};
-
-const Clock& systemClock();
 
 // The employee lookup by password (myFuncionario).
 class EmployeeLookup

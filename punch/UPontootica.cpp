@@ -1,15 +1,15 @@
 #include "punch/UPontootica.h"
 
-#include "app/Artwork.h"
-#include "app/Formats.h"
-#include "app/Messages.h"
-#include "app/UDm.h"
-#include "app/Widgets.h"
 #include "correction/ULiberacao.h"
+#include "db/Formats.h"
+#include "db/UDm.h"
 #include "punch/MultiSortProxy.h"
 #include "punch/PunchList.h"
 #include "punch/PunchRecorder.h"
 #include "reports/UOpPontoFunc.h"
+#include "ui/Artwork.h"
+#include "ui/Messages.h"
+#include "ui/Widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,35 +26,6 @@
 namespace {
 
 const QString Attention = QStringLiteral("Atenção");
-
-QToolButton* speedButton(QWidget* parent, const QString& name, const QString& caption,
-                         const QPixmap& picture, QRect geometry)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setIcon(picture);
-    button->setIconSize(picture.size());
-    button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly
-                                                 : Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true); // flat: the edge shows only under the mouse pointer
-    button->setCursor(Qt::PointingHandCursor);
-    button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
-Panel* band(QWidget* parent, const QString& name, const QString& caption, const QColor& colour,
-            int height, int fontPixels)
-{
-    auto* panel = new Panel(caption, colour, parent);
-    panel->setObjectName(name);
-    panel->setFont(pixelFont(QStringLiteral("Arial"), fontPixels, name == u"Panel1"));
-    panel->setFixedHeight(height);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(3);
-    return panel;
-}
 
 } // namespace
 
@@ -73,17 +44,11 @@ TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel1 = band(this, QStringLiteral("Panel1"), QStringLiteral("Ponto do Funcionário"),
-                  QColor(0, 105, 210), 50, 29);
-    auto* titleLayout = new QHBoxLayout(Panel1);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    titleLayout->addStretch();
-    Panel5 = new Panel(QStringLiteral("X"), Qt::red, Panel1);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    Panel5->setFont(Panel1->font());
-    Panel5->setFixedWidth(56);
-    Panel5->setCursor(Qt::PointingHandCursor);
-    titleLayout->addWidget(Panel5);
+    const TitleBand title =
+        titleBand(this, QStringLiteral("Ponto do Funcionário"), QStringLiteral("Panel5"),
+                  {.height = 50, .fontPixels = 29, .closeWidth = 56, .raisedBevel = true});
+    Panel1 = title.band;
+    Panel5 = title.close;
     layout->addWidget(Panel1);
 
     GroupBox1 = new QGroupBox(this);
@@ -167,15 +132,20 @@ TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
     gridLayout->addWidget(CRDBGrid1Status);
     layout->addWidget(GroupBox2);
 
-    Panel4 = band(this, QStringLiteral("Panel4"),
-                  QStringLiteral("Tresk Sistemas 10 5550 0101 - 5550 0102 - 5550 0103"),
-                  QColor(0, 94, 187), 35, 19);
+    Panel4 = new Panel(QStringLiteral("Tresk Sistemas 10 5550 0101 - 5550 0102 - 5550 0103"),
+                       QColor(0, 94, 187), this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFont(pixelFont(QStringLiteral("Arial"), 19));
+    Panel4->setFixedHeight(35);
+    raiseBevel(Panel4);
     layout->addWidget(Panel4);
 
     setTabOrder(edtLocalizar, SpeedButton2);
     setTabOrder(SpeedButton2, TSpeedButton);
     setTabOrder(TSpeedButton, TSpeedButton11);
     setTabOrder(TSpeedButton11, CRDBGrid1);
+
+    ignoreEnterAndEscape(this); // no default or cancel button: Enter does not punch
 
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(RefreshIntervalMs);
@@ -338,15 +308,6 @@ bool TFrmPontootica::eventFilter(QObject* watched, QEvent* event)
         CRDBGrid1KeyDown(static_cast<QKeyEvent*>(event)))
         return true;
     return QDialog::eventFilter(watched, event);
-}
-
-void TFrmPontootica::keyPressEvent(QKeyEvent* event)
-{
-    // The terminal has no default or cancel button: Enter and Escape do nothing.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
-        event->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TFrmPontootica::done(int result)

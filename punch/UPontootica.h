@@ -1,4 +1,5 @@
 #pragma once
+// Windows floor (punch/): the punch terminal.
 
 #include <QDialog>
 
@@ -53,7 +54,6 @@ public:
     Panel* Panel4 = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,6 +1,6 @@
 #include "reports/ReportLayout.h"
 
-#include "app/Formats.h"
+#include "db/Formats.h"
 
 namespace {
 

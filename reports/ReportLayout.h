@@ -1,4 +1,5 @@
 #pragma once
+// Logic floor (reports/): the report's pages as data.
 
 #include "timesheet/DaySheetBuilder.h"
 

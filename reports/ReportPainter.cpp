@@ -1,7 +1,5 @@
 #include "reports/ReportPainter.h"
 
-#include "app/Widgets.h"
-
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -17,7 +15,9 @@ void paintPage(QPainter& painter, const ReportPage& page)
             painter.drawLine(item.rect.topLeft(), item.rect.topRight());
             continue;
         }
-        painter.setFont(pixelFont(QStringLiteral("Arial"), item.fontPixels));
+        QFont font(QStringLiteral("Arial")); // Liberation Sans where Arial is missing
+        font.setPixelSize(item.fontPixels);
+        painter.setFont(font);
         // Elements grow with their text: nothing is clipped to the design width.
         painter.drawText(item.rect, int(item.alignment) | Qt::TextDontClip | Qt::TextSingleLine,
                          item.text);

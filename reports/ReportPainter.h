@@ -1,4 +1,5 @@
 #pragma once
+// Logic floor (reports/): draws the pages on a printer or a PDF.
 
 #include "reports/ReportLayout.h"
 

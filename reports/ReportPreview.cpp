@@ -1,7 +1,7 @@
 #include "reports/ReportPreview.h"
 
-#include "app/Messages.h"
 #include "reports/ReportPainter.h"
+#include "ui/Messages.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// Windows floor (reports/): the report's preview window.
 
 #include "reports/ReportLayout.h"
 

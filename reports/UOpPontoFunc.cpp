@@ -1,13 +1,13 @@
 #include "reports/UOpPontoFunc.h"
 
-#include "app/EmployeeList.h"
-#include "app/EmployeeLookupEdit.h"
-#include "app/Formats.h"
-#include "app/Messages.h"
-#include "app/UDm.h"
-#include "app/Widgets.h"
+#include "db/EmployeeList.h"
+#include "db/Formats.h"
+#include "db/UDm.h"
 #include "reports/URptPonto.h"
 #include "timesheet/DaySheetBuilder.h"
+#include "ui/EmployeeLookupEdit.h"
+#include "ui/Messages.h"
+#include "ui/Widgets.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -56,6 +56,7 @@ TOpPontoFunc::TOpPontoFunc(QWidget* parent) : QDialog(parent)
     setTabOrder(BitBtn1, BitBtn2);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TOpPontoFunc::BitBtn1Click);
+    connect(MyCarro, &EmployeeList::refreshFailed, this, &reportError);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject); // Esc does the same
     FormCreate();
 }
@@ -120,6 +121,7 @@ void TOpPontoFunc::BitBtn1Click()
         report.RLLabel2 = QStringLiteral("Relatorio de Ponto do Funcionario no Periodo: ") +
                           Formats::shortDate(DTI->date()) + QStringLiteral(" à ") +
                           Formats::shortDate(DTF->date());
+        report.tothorasrel = tothorasrel;
         report.Preview();
     });
     RptPonto = nullptr;

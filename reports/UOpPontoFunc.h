@@ -1,4 +1,5 @@
 #pragma once
+// Windows floor (reports/): the period report options window.
 
 #include <QDialog>
 #include <QString>

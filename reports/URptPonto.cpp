@@ -1,8 +1,7 @@
 #include "reports/URptPonto.h"
 
-#include "app/UDm.h"
+#include "db/UDm.h"
 #include "reports/ReportPreview.h"
-#include "reports/UOpPontoFunc.h"
 
 TRptPonto* RptPonto = nullptr;
 
@@ -26,7 +25,7 @@ void TRptPonto::FormCreate(TDM& dm)
 
 QString TRptPonto::RLBand2BeforePrint() const
 {
-    return OpPontoFunc ? OpPontoFunc->tothorasrel : QString();
+    return tothorasrel;
 }
 
 QVector<ReportPage> TRptPonto::preparePages(const QDate& printed) const

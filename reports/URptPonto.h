@@ -1,4 +1,5 @@
 #pragma once
+// Windows floor (reports/): the report form that opens the preview.
 
 #include "reports/ReportLayout.h"
 
@@ -22,9 +23,10 @@ public:
     QVector<DaySheetRow> ponto; // the rows to print, in date and time order
     QString RLLabel1;           // "Nome do Funcionario => ..."
     QString RLLabel2;           // "Relatorio de Ponto do Funcionario no Periodo: ..."
+    QString tothorasrel;        // the period total, given by the options window with the titles
     QString companyName() const { return m_companyName; }
 
-    // The period total of the open options window, copied when the summary is printed.
+    // The summary's period total (RLLabel3), taken when the summary is about to print.
     QString RLBand2BeforePrint() const;
     QVector<ReportPage> preparePages(const QDate& printed = QDate::currentDate()) const;
     ReportPreview* Preview() const;

@@ -18,7 +18,7 @@ dir="$root/.demo-db"
 "$root/scripts/dbserver.sh" start "$dir" "$port" ponto
 trap '"$root/scripts/dbserver.sh" stop "$dir"' EXIT
 trap 'exit 130' INT TERM HUP
-"$build/db/ponto-sample-data" 127.0.0.1 "$port" ponto
+"$build/tools/ponto-sample-data" 127.0.0.1 "$port" ponto
 
 printf '[LOCAL]\r\nPORTA=%s\r\nSERVIDOR=127.0.0.1\r\nBANCO=ponto\r\n' "$port" >"$build/app/Admin.ini"
 echo "Senhas de exemplo: 1001 a 1008. Código de liberação: ADMPAINEL7319."

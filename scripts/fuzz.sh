@@ -16,6 +16,6 @@ mkdir -p "$out/corpus"
 cp -n "$root"/tests/fuzz/corpus/* "$out/corpus/" 2>/dev/null || true
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root" $(pkg-config --cflags Qt6Core) \
-  "$root/tests/fuzz/fuzz_profile.cpp" "$root/app/ProfileFile.cpp" \
+  "$root/tests/fuzz/fuzz_profile.cpp" "$root/db/ProfileFile.cpp" \
   $(pkg-config --libs Qt6Core) -o "$out/fuzz_profile"
 "$out/fuzz_profile" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "$out/corpus"

@@ -1,8 +1,8 @@
 #include "tests/TestSupport.h"
 
 #include "app/Application.h"
-#include "app/Artwork.h"
 #include "reports/ReportPreview.h"
+#include "ui/Artwork.h"
 
 #include <QBuffer>
 #include <QFile>

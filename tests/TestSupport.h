@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/Messages.h"
-#include "app/UDm.h"
+#include "app/Application.h"
+#include "db/UDm.h"
 #include "punch/PunchRecorder.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -1,13 +1,13 @@
 // The release dialog and the punch correction window, driven through their widgets.
-#include "app/EmployeeList.h"
-#include "app/EmployeeLookupEdit.h"
-#include "app/UDm.h"
-#include "app/Widgets.h"
 #include "correction/DaySheetModel.h"
 #include "correction/PunchEditModel.h"
 #include "correction/UAlteracaoPonto.h"
 #include "correction/ULiberacao.h"
+#include "db/EmployeeList.h"
+#include "db/UDm.h"
 #include "tests/TestSupport.h"
+#include "ui/EmployeeLookupEdit.h"
+#include "ui/Widgets.h"
 
 #include <QAbstractItemView>
 #include <QDateEdit>
@@ -88,7 +88,7 @@ private slots:
     void initTestCase()
     {
         DM = new TDM;
-        DM->DataModuleCreate(db.settings());
+        startDataModule(*DM, db.settings());
     }
     void cleanupTestCase() { delete DM; }
     void init()

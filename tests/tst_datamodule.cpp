@@ -1,5 +1,5 @@
 // Start-up: Admin.ini, the connection, the shared tables and what a failure leaves open.
-#include "app/UDm.h"
+#include "db/UDm.h"
 #include "tests/TestSupport.h"
 
 #include <QFile>
@@ -34,7 +34,7 @@ private slots:
         ini.close();
         FakeMessages boxes;
         TDM dm(nullptr, "startup");
-        dm.DataModuleCreate();
+        startDataModule(dm);
         QVERIFY2(boxes.boxes.isEmpty(), boxes.boxes.value(0).text.toUtf8());
         QVERIFY(dm.tbFilialOpen() && dm.tbConfiguracaoOpen() && dm.tbsetupIOpen());
         QCOMPARE(dm.tbConfiguracaoNome(), QString("Padaria São João"));
@@ -46,7 +46,7 @@ private slots:
         db.sql("INSERT INTO configuracao (Nome) VALUES ('Primeira'), ('Segunda')");
         FakeMessages boxes;
         TDM dm(nullptr, "rows");
-        dm.DataModuleCreate(db.settings());
+        startDataModule(dm, db.settings());
         QCOMPARE(dm.tbConfiguracaoNome(), QString("Primeira"));
         QVERIFY(boxes.boxes.isEmpty());
     }
@@ -55,7 +55,7 @@ private slots:
     {
         FakeMessages boxes;
         TDM dm(nullptr, "empty");
-        dm.DataModuleCreate(db.settings());
+        startDataModule(dm, db.settings());
         QVERIFY(boxes.boxes.isEmpty());
         QVERIFY(dm.tbConfiguracaoOpen());
         QCOMPARE(dm.tbConfiguracaoNome(), QString());
@@ -65,7 +65,7 @@ private slots:
     {
         FakeMessages boxes;
         TDM dm(nullptr, "noserver");
-        dm.DataModuleCreate({closedPort(), "127.0.0.1", db.name()});
+        startDataModule(dm, {closedPort(), "127.0.0.1", db.name()});
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.boxes[0].title, QString("Ponto"));
@@ -108,7 +108,7 @@ private slots:
         broken.sql("INSERT INTO configuracao (Nome) VALUES ('X')");
         FakeMessages boxes;
         TDM dm(nullptr, "broken");
-        dm.DataModuleCreate(settings);
+        startDataModule(dm, settings);
         QCOMPARE(boxes.boxes.size(), 1);
         QTEST(dm.tbFilialOpen(), "filial");
         QTEST(dm.tbConfiguracaoOpen(), "configuracao");
@@ -122,7 +122,7 @@ private slots:
     void tableNamesInAnyCaseReachTheSameTable()
     {
         TDM dm(nullptr, "case");
-        dm.DataModuleCreate(db.settings());
+        startDataModule(dm, db.settings());
         db.sql("INSERT INTO ponto (data, senha) VALUES ('2026-01-02', 'A')");
         SqlResult upper = dm.exec("SELECT COUNT(*) FROM Ponto");
         QVERIFY(upper.next());
@@ -146,20 +146,18 @@ private slots:
     void placeholdersMustMatchTheValues()
     {
         TDM dm(nullptr, "placeholders");
-        dm.DataModuleCreate(db.settings());
+        startDataModule(dm, db.settings());
         QVERIFY_THROWS_EXCEPTION(
             std::logic_error,
             dm.exec("SELECT * FROM ponto WHERE senha = :Senha", {{"senha", "A"}}));
         QVERIFY_THROWS_EXCEPTION(std::logic_error,
                                  dm.exec("SELECT * FROM ponto WHERE senha = :Senha", {}));
-        QCOMPARE(sqlPlaceholders("SELECT ':x', \"%H:%i\" FROM t WHERE a=:A and b = :b_2"),
-                 QStringList({"A", "b_2"}));
     }
 
     void valuesTravelWithTheirKinds()
     {
         TDM dm(nullptr, "kinds");
-        dm.DataModuleCreate(db.settings());
+        startDataModule(dm, db.settings());
         dm.exec(
             "INSERT INTO ponto (data, hora, foto, senha, c) VALUES (:d, :h, :f, :s, :c)",
             {{"d", QDate()}, {"h", QString()}, {"f", QByteArray("")}, {"s", "Ação"}, {"c", 1.5}});
@@ -186,7 +184,7 @@ private slots:
     void lostLinkFailsOnceThenReconnects()
     {
         TDM dm(nullptr, "lostlink");
-        dm.DataModuleCreate(db.settings());
+        startDataModule(dm, db.settings());
         SqlResult id = dm.exec("SELECT CONNECTION_ID()");
         QVERIFY(id.next());
         const qlonglong connectionId = id.value(0).toLongLong();
@@ -200,7 +198,7 @@ private slots:
     void closedConnectionOpensOnDemand()
     {
         TDM dm(nullptr, "ondemand");
-        dm.DataModuleCreate(db.settings());
+        startDataModule(dm, db.settings());
         dm.closeConnection();
         QVERIFY(!dm.isConnected());
         QVERIFY(dm.exec("SELECT 1").next());

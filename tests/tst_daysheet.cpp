@@ -1,6 +1,7 @@
 // The day sheet builder against the real server: slots, day totals, period total and the
 // work table shared by workstations.
-#include "app/UDm.h"
+#include "db/UDm.h"
+#include "tests/DaySheetText.h"
 #include "tests/TestSupport.h"
 #include "timesheet/DaySheetBuilder.h"
 
@@ -32,15 +33,6 @@ QString row(const QDate& date, const char* slotTexts, const char* total, int c)
         .arg(c);
 }
 
-QString describe(const DaySheetRow& r)
-{
-    const auto slot = [](const QString& s) { return s.isNull() ? QStringLiteral("-") : s; };
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-        .arg(r.data.toString(Qt::ISODate), slot(r.hora), slot(r.hora01), slot(r.hora02),
-             slot(r.hora03), r.totalhoras)
-        .arg(r.c);
-}
-
 } // namespace
 
 class TestDaySheet : public QObject
@@ -64,7 +56,7 @@ private slots:
     void initTestCase()
     {
         dm = new TDM(nullptr, "daysheet");
-        dm->DataModuleCreate(db.settings());
+        startDataModule(*dm, db.settings());
     }
     void cleanupTestCase() { delete dm; }
     void init()
@@ -252,7 +244,7 @@ private slots:
         const ConnectionSettings settings = db.settings();
         const auto workstation = [&](int code, int expectedRows, const QString& total) {
             TDM own(nullptr, QStringLiteral("ws%1").arg(code));
-            own.DataModuleCreate(settings);
+            startDataModule(own, settings);
             for (int round = 0; round < 15; ++round) {
                 const DaySheet sheet = DaySheetBuilder(own).build(code, "x", D1, D1.addDays(30),
                                                                   DaySheetVariant::Report);

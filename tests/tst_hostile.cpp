@@ -1,8 +1,8 @@
 // Hostile and odd input: passwords, Admin.ini files, photos and empty tables.
-#include "app/EmployeeList.h"
-#include "app/ProfileFile.h"
-#include "app/UDm.h"
 #include "correction/UAlteracaoPonto.h"
+#include "db/EmployeeList.h"
+#include "db/ProfileFile.h"
+#include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/PunchRecorder.h"
 #include "punch/UPontootica.h"
@@ -30,7 +30,7 @@ private slots:
     void initTestCase()
     {
         DM = new TDM;
-        DM->DataModuleCreate(db.settings());
+        startDataModule(*DM, db.settings());
     }
     void cleanupTestCase()
     {
@@ -132,7 +132,7 @@ private slots:
         if (settings.server.isEmpty() && settings.port == 0)
             return; // would reach port 3306 of this machine, which may hold anything
         FakeMessages boxes;
-        dm.DataModuleCreate(); // the names are no hosts here: one report, no crash
+        startDataModule(dm); // the names are no hosts here: one report, no crash
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(!dm.tbFilialOpen());
     }

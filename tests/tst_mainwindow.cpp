@@ -1,10 +1,10 @@
 // The main window: caption, "X", and "&Ponto" opening a fresh terminal.
-#include "app/UDm.h"
 #include "app/UPrincipal.h"
-#include "app/Widgets.h"
+#include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/UPontootica.h"
 #include "tests/TestSupport.h"
+#include "ui/Widgets.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -59,7 +59,7 @@ private slots:
         db.emptyTables();
         db.sql("INSERT INTO configuracao (Nome) VALUES ('Mercado Ávila')");
         DM = new TDM;
-        DM->DataModuleCreate(db.settings());
+        startDataModule(*DM, db.settings());
         TFrmPrincipal window;
         QCOMPARE(window.windowTitle(),
                  QString("EMPRESA : Mercado Ávila - VERSÃO 18-03-2020 / 17:30 - 127.0.0.1"));
@@ -69,7 +69,7 @@ private slots:
     {
         FakeMessages boxes;
         DM = new TDM;
-        DM->DataModuleCreate({1, "", db.name()}); // nothing listens on port 1
+        startDataModule(*DM, {1, "", db.name()}); // nothing listens on port 1
         QCOMPARE(boxes.boxes.size(), 1);
         TFrmPrincipal window;
         QCOMPARE(window.windowTitle(), QString("EMPRESA :  - VERSÃO 18-03-2020 / 17:30 - "));
@@ -114,7 +114,7 @@ private slots:
         db.emptyTables();
         db.addEmployee("Ana", "A1");
         DM = new TDM;
-        DM->DataModuleCreate(db.settings());
+        startDataModule(*DM, db.settings());
         TFrmPrincipal window;
         window.show();
         QApplication::setActiveWindow(&window);

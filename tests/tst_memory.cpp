@@ -1,5 +1,5 @@
 // The terminal left running: automatic re-readings and punches do not make it grow.
-#include "app/UDm.h"
+#include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/UPontootica.h"
 #include "tests/TestSupport.h"
@@ -56,7 +56,7 @@ private slots:
             db.addEmployee(QStringLiteral("Funcionário %1").arg(i),
                            QStringLiteral("M%1").arg(i, 3, 10, QChar('0')), "S", photo);
         DM = new TDM;
-        DM->DataModuleCreate(db.settings());
+        startDataModule(*DM, db.settings());
         FakeMessages boxes;
         TFrmPontootica terminal;
         terminal.show();

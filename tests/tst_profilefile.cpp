@@ -1,6 +1,6 @@
 // Admin.ini is read like a Windows profile file.
-#include "app/ProfileFile.h"
-#include "app/UDm.h"
+#include "db/ProfileFile.h"
+#include "db/UDm.h"
 #include "tests/TestSupport.h"
 
 #include <QTemporaryDir>

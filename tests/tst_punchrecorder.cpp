@@ -1,5 +1,5 @@
 // The punch rule against the real server: outcomes, the stored row and the punch list.
-#include "app/UDm.h"
+#include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/PunchRecorder.h"
 #include "tests/TestSupport.h"
@@ -48,7 +48,7 @@ private slots:
     {
         dm = new TDM(nullptr, "punch");
         FakeMessages boxes;
-        dm->DataModuleCreate(db.settings());
+        startDataModule(*dm, db.settings());
         QVERIFY(boxes.boxes.isEmpty());
     }
     void cleanupTestCase() { delete dm; }

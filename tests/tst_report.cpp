@@ -1,50 +1,21 @@
-// The period report: prepared pages, the PDF, and the options window driven through its widgets.
-#include "app/EmployeeList.h"
-#include "app/EmployeeLookupEdit.h"
-#include "app/UDm.h"
-#include "reports/ReportLayout.h"
-#include "reports/ReportPainter.h"
+// The period report against the server: the company name, and the options window driven
+// through its widgets. Its pages and the PDF are tested without a server in tst_pure.
+#include "db/EmployeeList.h"
+#include "db/UDm.h"
 #include "reports/ReportPreview.h"
 #include "reports/UOpPontoFunc.h"
 #include "reports/URptPonto.h"
 #include "tests/TestSupport.h"
+#include "ui/EmployeeLookupEdit.h"
 
 #include <QAbstractItemView>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 namespace {
 
 const QDate D1(2026, 3, 2);
-
-DaySheetRow sheetRow(const QDate& date, const char* total = "08:00:00", int placed = 4)
-{
-    DaySheetRow row;
-    row.data = date;
-    row.c = placed;
-    const char* times[] = {"08:00:00", "12:00:00", "13:00:00", "17:00:00"};
-    QString* slot[] = {&row.hora, &row.hora01, &row.hora02, &row.hora03};
-    for (int i = 0; i < placed; ++i)
-        *slot[i] = QString::fromLatin1(times[i]);
-    row.totalhoras = QString::fromLatin1(total);
-    return row;
-}
-
-ReportInput input(int dates, const QString& total = "176:00:00")
-{
-    ReportInput in{"Padaria São José",
-                   "Nome do Funcionario => Ana",
-                   "Relatorio de Ponto do Funcionario no Periodo: 02/03/2026 à 31/03/2026",
-                   QDate(2026, 4, 1),
-                   {},
-                   total};
-    for (int i = 0; i < dates; ++i)
-        in.rows << sheetRow(D1.addDays(i));
-    return in;
-}
 
 void closePreviews()
 {
@@ -66,7 +37,7 @@ private slots:
     void initTestCase()
     {
         DM = new TDM;
-        DM->DataModuleCreate(db.settings());
+        startDataModule(*DM, db.settings());
     }
     void cleanupTestCase() { delete DM; }
     void init()
@@ -78,120 +49,11 @@ private slots:
     }
     void cleanup() { closePreviews(); }
 
-    void dateWithOnePunch()
-    {
-        ReportInput in = input(0);
-        in.rows << sheetRow(D1, "00:00:00", 1);
-        const ReportPage page = ReportLayout::prepare(in).front();
-        QCOMPARE(page.find("RLDBText2")->text, QString("02/03/2026"));
-        QCOMPARE(page.find("rldbtxthora")->text, QString("08:00:00"));
-        QCOMPARE(page.find("rldbtxthora1")->text, QString());
-        QCOMPARE(page.find("rldbtxthora2")->text, QString());
-        QCOMPARE(page.find("rldbtxthora02")->text, QString());
-        QCOMPARE(page.find("rldbtxthora03")->text, QString("00:00:00"));
-        QVERIFY(!page.texts().contains("Assinatura") &&
-                page.texts().contains("Assinatura Funcionário"));
-    }
-
-    void threeDatesThreeBlocks()
-    {
-        const QVector<ReportPage> pages = ReportLayout::prepare(input(3));
-        QCOMPARE(pages.size(), 1);
-        const ReportPage& page = pages.front();
-        QCOMPARE(page.count("RLGroup1"), 3);    // each block starts with its line
-        QCOMPARE(page.count("RLBand3"), 3 * 7); // and its column headers
-        QCOMPARE(page.count("RLDBText2"), 3);
-        QCOMPARE(page.find("RLSystemInfo3")->text, QString("Quantidade de Resgistros => 3"));
-        QCOMPARE(page.find("RLSystemInfo2")->text, QString("Pagina: 1"));
-        QCOMPARE(page.find("RLSystemInfo1")->text, QString("Data: 01/04/2026"));
-        QCOMPARE(page.find("RLDBText4")->text, QString("Padaria São José"));
-        QCOMPARE(page.find("RLDBText4")->fontPixels, 15);
-    }
-
-    void bandsStayInsideTheMargins()
-    {
-        for (const ReportPage& page : ReportLayout::prepare(input(60)))
-            for (const ReportItem& item : page.items) {
-                QVERIFY(item.rect.top() >= ReportLayout::Margin);
-                QVERIFY(item.rect.bottom() <=
-                        ReportLayout::PageSize.height() - ReportLayout::Margin);
-                QVERIFY(item.rect.left() >= ReportLayout::Margin);
-            }
-    }
-
-    void threePages()
-    {
-        const QVector<ReportPage> pages = ReportLayout::prepare(input(40));
-        QCOMPARE(pages.size(), 3);
-        QCOMPARE(pages[0].find("RLSystemInfo2")->text, QString("Pagina: 3"));
-        for (int p = 1; p < 3; ++p) {
-            QVERIFY(!pages[p].find("RLBand1") && !pages[p].find("RLLabel1"));
-            QCOMPARE(pages[p].items.front().name, QString("RLGroup1")); // a block begins the page
-        }
-        int details = 0, headers = 0;
-        for (const ReportPage& page : pages) {
-            details += page.count("RLDBText2");
-            headers += page.count("RLGroup1");
-        }
-        QCOMPARE(details, 40);
-        // A block whose header fitted at a page's foot goes on with its header again.
-        QVERIFY(headers > 40);
-        QCOMPARE(pages[2].find("RLSystemInfo3")->text, QString("Quantidade de Resgistros => 40"));
-    }
-
-    void summaryMovesToANewPageWhenItDoesNotFit()
-    {
-        // Page 1 holds 16 blocks and leaves 19 pixels: less than the summary's 21.
-        const QVector<ReportPage> pages = ReportLayout::prepare(input(16));
-        QCOMPARE(pages.size(), 2);
-        QCOMPARE(pages[1].items.size(), 3);
-        QVERIFY(pages[1].find("RLSystemInfo3"));
-        QCOMPARE(pages[0].find("RLSystemInfo2")->text, QString("Pagina: 2"));
-    }
-
-    void periodTotalUnderTheDayTotalColumn_data()
-    {
-        QTest::addColumn<QString>("total");
-        QTest::newRow("past 24 hours") << "176:00:00";
-        QTest::newRow("past the server's ceiling") << "2000:00:00";
-        QTest::newRow("empty prints blank") << "";
-    }
-
-    void periodTotalUnderTheDayTotalColumn()
-    {
-        QFETCH(QString, total);
-        const ReportPage page = ReportLayout::prepare(input(2, total)).front();
-        const ReportItem* label = page.find("RLLabel3");
-        QCOMPARE(label->text, total);
-        const ReportItem* column = page.find("rldbtxthora03");
-        QVERIFY(qAbs(label->rect.left() - column->rect.left()) <= 1);
-    }
-
     void companyIsTheFirstRowOfConfiguracao()
     {
         db.sql("INSERT INTO configuracao (Nome) VALUES ('Primeira Ltda'), ('Segunda')");
         TRptPonto report(*DM);
         QCOMPARE(report.companyName(), QString("Primeira Ltda"));
-    }
-
-    void pdfHoldsTheTexts()
-    {
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath("relatorio.pdf");
-        QVERIFY(ReportPainter::writePdf(pdf, ReportLayout::prepare(input(40))));
-        QProcess text;
-        text.start("pdftotext", {"-layout", pdf, "-"});
-        QVERIFY(text.waitForFinished(30000));
-        const QString out = QString::fromUtf8(text.readAllStandardOutput());
-        QCOMPARE(out.count(u'\f'), 3); // three pages
-        for (const char* expected :
-             {"Padaria São José", "Nome do Funcionario => Ana", "Pagina: 3", "H.Retorno Almoço",
-              "Assinatura Funcionário", "Quantidade de Resgistros => 40", "176:00:00", "17:00:00"})
-            QVERIFY2(out.contains(QString::fromUtf8(expected)), expected);
-        QProcess info;
-        info.start("pdfinfo", {pdf});
-        QVERIFY(info.waitForFinished(30000));
-        QVERIFY(info.readAllStandardOutput().contains("842 x 595")); // A4 landscape, points
     }
 
     // The options window, through its widgets.

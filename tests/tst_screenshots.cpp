@@ -1,8 +1,8 @@
 // Writes PNG pictures of the windows into build/screenshots, for a person to look at.
-#include "app/UDm.h"
 #include "app/UPrincipal.h"
 #include "correction/UAlteracaoPonto.h"
 #include "correction/ULiberacao.h"
+#include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/UPontootica.h"
 #include "reports/ReportPainter.h"
@@ -54,7 +54,7 @@ private slots:
                 db.addPunch(code, "Ana Beatriz Conceição", day, time, "1001");
         }
         DM = new TDM;
-        DM->DataModuleCreate(db.settings());
+        startDataModule(*DM, db.settings());
     }
     void cleanupTestCase() { delete DM; }
 
@@ -97,21 +97,19 @@ private slots:
 
     void reportOfASampleMonth()
     {
-        TOpPontoFunc options; // the report reads the period total from the open options window
-        OpPontoFunc = &options;
         const DaySheet sheet =
             DaySheetBuilder(*DM).build(code, "Ana Beatriz Conceição", QDate(2026, 11, 1),
                                        QDate(2026, 11, 30), DaySheetVariant::Report);
-        options.tothorasrel = sheet.periodTotal;
         TRptPonto report(*DM);
         report.ponto = sheet.rows;
+        report.tothorasrel = sheet.periodTotal;
         report.RLLabel1 = "Nome do Funcionario => Ana Beatriz Conceição";
         report.RLLabel2 = "Relatorio de Ponto do Funcionario no Periodo: 01/11/2026 à 30/11/2026";
         const QVector<ReportPage> pages = report.preparePages();
         QCOMPARE(pages.size(), 2);
         QVERIFY(ReportPainter::writePdf(out.filePath("report.pdf"), pages));
-        OpPontoFunc = nullptr;
 
+        TOpPontoFunc options;
         options.show();
         QVERIFY(QTest::qWaitForWindowExposed(&options));
         save(&options, "report-options");

@@ -1,7 +1,7 @@
 // Server faults: a server of the test's own (scripts/dbserver.sh in a temporary folder), so it
 // can be missing at start, restarted under an open window, or stopped in the middle of a build.
-#include "app/UDm.h"
 #include "app/UPrincipal.h"
+#include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/UPontootica.h"
 #include "reports/ReportPreview.h"
@@ -104,7 +104,7 @@ class TestServerFaults : public QObject
         QVERIFY(server.start());
         server.sql("DELETE FROM ponto");
         DM = new TDM;
-        DM->DataModuleCreate(server.settings());
+        startDataModule(*DM, server.settings());
     }
 
 private slots:
@@ -114,7 +114,7 @@ private slots:
     {
         FakeMessages boxes;
         DM = new TDM;
-        DM->DataModuleCreate(server.settings()); // nothing listens yet
+        startDataModule(*DM, server.settings()); // nothing listens yet
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
         TFrmPrincipal window;
@@ -182,7 +182,7 @@ private slots:
         server.sql("INSERT INTO pontocontadortemp (codigofuncionario, data) VALUES (1, CURDATE())");
         FakeMessages boxes;
         DM = new TDM;
-        DM->DataModuleCreate(server.settings());
+        startDataModule(*DM, server.settings());
 
         // Another connection holds ponto, so the build waits there when the server stops.
         QSqlDatabase blocker = QSqlDatabase::addDatabase("QMYSQL", "blocker");
@@ -224,7 +224,7 @@ private slots:
         server.sql("REVOKE DROP ON *.* FROM 'root'@'127.0.0.1'");
         FakeMessages boxes;
         DM = new TDM;
-        DM->DataModuleCreate(server.settings());
+        startDataModule(*DM, server.settings());
         {
             TOpPontoFunc options;
             options.show();

@@ -1,11 +1,11 @@
 // The punch terminal driven through its widgets against the real server.
-#include "app/UDm.h"
-#include "app/Widgets.h"
 #include "correction/ULiberacao.h"
+#include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/UPontootica.h"
 #include "reports/UOpPontoFunc.h"
 #include "tests/TestSupport.h"
+#include "ui/Widgets.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -59,7 +59,7 @@ private slots:
     void initTestCase()
     {
         DM = new TDM;
-        DM->DataModuleCreate(db.settings());
+        startDataModule(*DM, db.settings());
     }
     void cleanupTestCase() { delete DM; }
     void init()

@@ -4,7 +4,7 @@
 //   ponto-workstation DATABASE build CODE FIRST LAST ROUNDS
 //       builds the day sheet ROUNDS times; prints "rows total" of each build, and "mixed" when
 //       a build read back a row of another employee
-#include "app/UDm.h"
+#include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/PunchRecorder.h"
 #include "tests/TestSupport.h"
@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     if (args.size() < (args.value(2) == "punch" ? 6 : 7))
         return 2;
     TDM dm(nullptr);
-    dm.DataModuleCreate({TestDatabase::port(), "127.0.0.1", args[1]});
+    startDataModule(dm, {TestDatabase::port(), "127.0.0.1", args[1]});
     try {
         if (args[2] == "punch") {
             PunchList list(dm);

@@ -1,8 +1,8 @@
 #include "timesheet/DaySheetBuilder.h"
 
-#include "app/Formats.h"
-#include "app/Messages.h"
-#include "app/UDm.h"
+#include "db/AppError.h"
+#include "db/Formats.h"
+#include "db/UDm.h"
 
 namespace {
 
@@ -25,14 +25,10 @@ QString slotText(qint64 ms)
 
 const QString DaySheetBuilder::LockName = QStringLiteral("ponto.pontocontadortemp");
 
-QString DaySheetBuilder::punchQuery(DaySheetVariant variant)
+PontoGateway::PeriodOrder DaySheetBuilder::punchOrder(DaySheetVariant variant)
 {
-    return variant == DaySheetVariant::Correction
-               ? QStringLiteral("SELECT * FROM ponto WHERE ((DATA >=:DataI) AND (DATA <=:Dataf)) "
-                                "and (CodigoFuncionario =:Mnome) Order By "
-                                "Date(data),Time(hora),id ")
-               : QStringLiteral("SELECT * FROM ponto WHERE ((DATA >=:DataI) AND (DATA <=:Dataf)) "
-                                "and (CodigoFuncionario =:Mnome) Order By Date(data),Time(hora) ");
+    return variant == DaySheetVariant::Correction ? PontoGateway::PeriodOrder::DateTimeId
+                                                  : PontoGateway::PeriodOrder::DateTime;
 }
 
 qint64 DaySheetBuilder::wholeMinutes(qint64 fromMs, qint64 toMs)
@@ -95,10 +91,7 @@ DaySheet DaySheetBuilder::build(int employeeCode, const QString& employeeName, c
         DaySheet sheet;
         m_dm.execText(QStringLiteral("TRUNCATE TABLE pontocontadortemp"));
         const double code = employeeCode;
-        SqlResult query = m_dm.exec(punchQuery(variant), {{QStringLiteral("DataI"), first},
-                                                          {QStringLiteral("Dataf"), last},
-                                                          {QStringLiteral("Mnome"), code}});
-        sheet.punches = PunchList::fromResult(query);
+        sheet.punches = PontoGateway(m_dm).selectPeriod(code, first, last, punchOrder(variant));
         sheet.hadPunches = !sheet.punches.isEmpty();
         if (sheet.hadPunches) {
             writeRows(compute(sheet.punches, code, employeeName));

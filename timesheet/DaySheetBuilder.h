@@ -1,6 +1,7 @@
 #pragma once
+// Logic floor (timesheet/): the day sheet builder.
 
-#include "punch/PunchList.h"
+#include "db/PontoGateway.h"
 
 #include <QDate>
 #include <QString>
@@ -53,7 +54,8 @@ public:
     DaySheet build(int employeeCode, const QString& employeeName, const QDate& first,
                    const QDate& last, DaySheetVariant variant);
 
-    static QString punchQuery(DaySheetVariant variant);
+    // The punch query's order for the variant.
+    static PontoGateway::PeriodOrder punchOrder(DaySheetVariant variant);
 
     // The day sheet rows of punches in date and time order: four slots a date, a fifth or
     // later punch of a date in none, and each day total.

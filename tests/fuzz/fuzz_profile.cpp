@@ -1,6 +1,6 @@
 // libFuzzer target for the Admin.ini reader: any bytes must read without a crash, a hang or
 // undefined behaviour, and the values keep the reader's limits. Run by scripts/fuzz.sh.
-#include "app/ProfileFile.h"
+#include "db/ProfileFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #pragma once
+// Data floor (db/): the data module and its one connection.
 
 #include <QHash>
 #include <QList>
@@ -8,7 +9,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "app/SqlResult.h"
+#include "db/SqlResult.h"
 
 #include <memory>
 #include <span>
@@ -47,7 +48,8 @@ public:
     ~TDM() override;
 
     // Start-up: reads Admin.ini beside the executable, connects and opens the shared tables.
-    // A failure is reported and the start goes on.
+    // Throws AppError at the first failure; what opened before it stays open, and the caller
+    // reports it and goes on.
     void DataModuleCreate();
     void DataModuleCreate(const ConnectionSettings& settings);
 
@@ -102,6 +104,3 @@ private:
 
 // The application's data module, created at start before any window.
 extern TDM* DM;
-
-// The placeholders (without the colon) in a statement's text, quoted literals skipped.
-QStringList sqlPlaceholders(const QString& sql);

@@ -1,23 +1,12 @@
 #pragma once
+// Window kit (ui/): the message seam, the boxes and guarded handlers.
+
+#include "db/AppError.h"
 
 #include <QMessageBox>
 #include <QString>
 
-#include <stdexcept>
-
 class QWidget;
-
-// A failure of the database or of a conversion. Handlers let it travel up to guarded(),
-// which reports it; nothing else catches it.
-class AppError : public std::runtime_error
-{
-public:
-    explicit AppError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    const QString& text() const { return m_text; }
-
-private:
-    QString m_text;
-};
 
 // Every message box and question of the program goes through here, so tests can answer
 // them without a modal box.

@@ -1,8 +1,16 @@
 #pragma once
+// Window kit (ui/): panels, title bands, speed buttons, edits and keys shared by the windows.
 
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QProxyStyle>
+#include <QValidator>
+
+class QDateEdit;
+class QDialog;
+class QLineEdit;
+class QToolButton;
 
 // A coloured panel with a caption that can be clicked (the title bands and their red "X").
 class Panel : public QLabel
@@ -22,9 +30,6 @@ protected:
 // A font by family and pixel size; families missing here fall back to metric-compatible ones
 // (Arial to Liberation Sans).
 QFont pixelFont(const QString& family, int pixels, bool bold = false);
-
-#include <QProxyStyle>
-#include <QValidator>
 
 // Turns typed letters into upper case as they are typed (and pasted).
 class UpperCaseValidator : public QValidator
@@ -52,8 +57,6 @@ public:
     }
 };
 
-class QDateEdit;
-class QLineEdit;
 // Upper case, password dots: the password edits of the terminal and the release dialog.
 void makePasswordEdit(QLineEdit* edit);
 // A label at a place of the window; an empty size makes it fit its text.
@@ -61,3 +64,32 @@ QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, Q
                     const QFont& font);
 // A date picker in the short date format with a drop-down calendar.
 QDateEdit* datePicker(QWidget* parent, const QString& name, QRect geometry);
+
+// The blue title band across the top of a window, its caption centred in white, and the red
+// "X" at its right edge that closes the window (the caller connects its click).
+struct TitleBand
+{
+    Panel* band = nullptr;
+    Panel* close = nullptr;
+};
+struct TitleBandLook
+{
+    int height;
+    int fontPixels; // Arial bold, for the caption and the "X"
+    int closeWidth;
+    bool raisedBevel; // a raised bevel 3 pixels wide
+};
+TitleBand titleBand(QWidget* parent, const QString& caption, const QString& closeName,
+                    const TitleBandLook& look);
+// A raised bevel 3 pixels wide around a panel.
+void raiseBevel(Panel* panel);
+
+// A flat speed button: its edge shows only under the mouse pointer, a hand cursor, a picture
+// at its own size with the caption under or beside it, and no focus taken by a click.
+QToolButton* speedButton(QWidget* parent, const QString& name, const QString& caption,
+                         const QPixmap& picture, QRect geometry,
+                         Qt::ToolButtonStyle style = Qt::ToolButtonTextUnderIcon);
+
+// For windows with no default and no cancel button: Enter and Escape that reach the window
+// itself do nothing (a control that handles them still does).
+void ignoreEnterAndEscape(QDialog* dialog);

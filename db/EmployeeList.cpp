@@ -1,7 +1,7 @@
-#include "app/EmployeeList.h"
+#include "db/EmployeeList.h"
 
-#include "app/Messages.h"
-#include "app/UDm.h"
+#include "db/AppError.h"
+#include "db/UDm.h"
 
 #include <QTimer>
 
@@ -72,8 +72,12 @@ void EmployeeList::refresh()
 
 void EmployeeList::autoRefresh()
 {
-    if (!guarded([this] { refresh(); }))
-        m_timer->stop(); // reported once; the list keeps what it has
+    try {
+        refresh();
+    } catch (const AppError& error) {
+        m_timer->stop(); // told once; the list keeps what it has
+        emit refreshFailed(error.text());
+    }
 }
 
 void EmployeeList::setCurrentRow(int row)

@@ -1,8 +1,8 @@
 // Fills a database with the demo's sample data: a company, eight employees with portraits
 // (one inactive, one without photo) and the punches of the month that ends today.
 //   ponto-sample-data HOST PORT DATABASE
-#include "app/Artwork.h"
-#include "app/UDm.h"
+#include "db/UDm.h"
+#include "ui/Artwork.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,6 +1,6 @@
-#include "app/EmployeeLookupEdit.h"
+#include "ui/EmployeeLookupEdit.h"
 
-#include "app/EmployeeList.h"
+#include "db/EmployeeList.h"
 
 #include <QCompleter>
 #include <QLineEdit>

@@ -1,4 +1,5 @@
 #pragma once
+// Data floor (db/): the list of active employees behind the lookup edits.
 
 #include <QAbstractListModel>
 #include <QString>
@@ -49,6 +50,8 @@ public:
 signals:
     void currentRowChanged(int row);
     void refreshed();
+    // The minute's re-reading failed; it stops, and the window tells the user.
+    void refreshFailed(const QString& text);
 
 private:
     void autoRefresh();

@@ -1,4 +1,4 @@
-#include "app/Formats.h"
+#include "db/Formats.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -58,6 +58,15 @@ QString durationText(qint64 seconds)
         .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
         .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QVariant columnTitle(const QStringList& titles, int section, int role)
+{
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole || section < 0 || section >= titles.size())
+        return {};
+    return titles[section];
 }
 
 } // namespace Formats

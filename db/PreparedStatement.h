@@ -1,12 +1,17 @@
 #pragma once
+// Data floor (db/): prepared statements on the client library.
 
-#include "app/SqlResult.h"
+#include "db/SqlResult.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+// The statement's text with each :name placeholder turned into '?', and the name at each in
+// *positions. Quoted text (single, double and back quotes), comments and "::" are left alone.
+QString positionalSql(const QString& sql, QStringList* positions);
 
 struct st_mysql;
 struct st_mysql_stmt;

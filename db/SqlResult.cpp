@@ -1,4 +1,4 @@
-#include "app/SqlResult.h"
+#include "db/SqlResult.h"
 
 int SqlResult::indexOf(const QString& name) const
 {

@@ -1,12 +1,16 @@
 #pragma once
+// Data floor (db/): value formats shared by grids and the report.
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
+#include <QVariant>
 
 #include <optional>
 
-// How dates and times read on screen and paper, and the TIME texts the server sends.
+// How dates and times read on screen and paper, the TIME texts the server sends, and the grids'
+// column titles.
 namespace Formats {
 
 // The workstation's short date format (dd/MM/yyyy for Brazil).
@@ -21,5 +25,8 @@ std::optional<qint64> timeTextMsecs(const QString& text);
 QTime timeOfDay(const QString& text);
 // Seconds as hours:minutes:seconds with at least two digits for the hours (176:00:00).
 QString durationText(qint64 seconds);
+
+// A grid's column titles for a model's headerData: centred, as the grids show them.
+QVariant columnTitle(const QStringList& titles, int section, int role);
 
 } // namespace Formats

@@ -1,4 +1,5 @@
 #pragma once
+// Window kit (ui/): the program's pictures.
 
 #include <QColor>
 #include <QPixmap>

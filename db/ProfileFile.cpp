@@ -1,4 +1,4 @@
-#include "app/ProfileFile.h"
+#include "db/ProfileFile.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,8 +1,8 @@
-#include "app/UDm.h"
+#include "db/UDm.h"
 
-#include "app/Messages.h"
-#include "app/PreparedStatement.h"
-#include "app/ProfileFile.h"
+#include "db/AppError.h"
+#include "db/PreparedStatement.h"
+#include "db/ProfileFile.h"
 #include "db/Tables.h"
 
 #include <QCoreApplication>
@@ -26,35 +26,6 @@ ConnectionSettings ConnectionSettings::fromProfile(const ProfileFile& profile)
     settings.server = profile.readString(section, QStringLiteral("SERVIDOR"));
     settings.database = profile.readString(section, QStringLiteral("BANCO"));
     return settings;
-}
-
-QStringList sqlPlaceholders(const QString& sql)
-{
-    QStringList names;
-    QChar quote;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar ch = sql[i];
-        if (!quote.isNull()) {
-            if (ch == u'\\')
-                ++i;
-            else if (ch == quote)
-                quote = QChar();
-            continue;
-        }
-        if (ch == u'\'' || ch == u'"' || ch == u'`') {
-            quote = ch;
-        } else if (ch == u':' && i + 1 < sql.size() &&
-                   (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
-            qsizetype end = i + 1;
-            while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_'))
-                ++end;
-            const QString name = sql.mid(i + 1, end - i - 1);
-            if (!names.contains(name))
-                names << name;
-            i = end - 1;
-        }
-    }
-    return names;
 }
 
 TDM::TDM(QObject* parent, const QString& connectionName)
@@ -94,10 +65,8 @@ void TDM::DataModuleCreate(const ConnectionSettings& settings)
     m_configuracaoNome.clear();
     m_settings = settings;
     applySettings();
-    guarded([this] {
-        MyConnection1();
-        openSharedTables();
-    });
+    MyConnection1();
+    openSharedTables();
 }
 
 void TDM::applySettings()

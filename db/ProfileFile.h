@@ -1,4 +1,5 @@
 #pragma once
+// Data floor (db/): the Admin.ini reader.
 
 #include <QByteArray>
 #include <QString>

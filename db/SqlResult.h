@@ -1,4 +1,5 @@
 #pragma once
+// Data floor (db/): a statement's whole result.
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,5 @@
 #pragma once
+// Window kit (ui/): the lookup edit over the employee list.
 
 #include <QComboBox>
 

@@ -1,4 +1,4 @@
-#include "app/PreparedStatement.h"
+#include "db/PreparedStatement.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,40 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Turns :name placeholders into '?' (quoted text left alone) and lists the name at each.
-QString positional(const QString& sql, QStringList* positions)
-{
-    QString out;
-    out.reserve(sql.size());
-    QChar quote;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar ch = sql[i];
-        if (!quote.isNull()) {
-            out += ch;
-            if (ch == u'\\' && i + 1 < sql.size())
-                out += sql[++i];
-            else if (ch == quote)
-                quote = QChar();
-            continue;
-        }
-        if (ch == u'\'' || ch == u'"' || ch == u'`') {
-            quote = ch;
-            out += ch;
-        } else if (ch == u':' && i + 1 < sql.size() &&
-                   (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
-            qsizetype end = i + 1;
-            while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_'))
-                ++end;
-            positions->append(sql.mid(i + 1, end - i - 1));
-            out += u'?';
-            i = end - 1;
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
 
 MYSQL_TIME toMysqlTime(const QDate& date, const QTime& time, enum_mysql_timestamp_type type)
 {
@@ -217,9 +183,56 @@ struct ColumnBuffer
 
 } // namespace
 
+QString positionalSql(const QString& sql, QStringList* positions)
+{
+    QString out;
+    out.reserve(sql.size());
+    const auto at = [&](qsizetype i) { return i < sql.size() ? sql[i] : QChar(); };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (ch == u'\'' || ch == u'"' || ch == u'`') {
+            // Quoted text goes through as it is; a backslash escapes the next character, and a
+            // doubled quote closes and reopens at once.
+            out += ch;
+            for (++i; i < sql.size(); ++i) {
+                out += sql[i];
+                if (sql[i] == u'\\' && ch != u'`' && i + 1 < sql.size())
+                    out += sql[++i];
+                else if (sql[i] == ch)
+                    break;
+            }
+        } else if ((ch == u'-' && at(i + 1) == u'-' &&
+                    (at(i + 2).isSpace() || at(i + 2).isNull())) ||
+                   ch == u'#') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            const qsizetype stop = end < 0 ? sql.size() : end;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (ch == u'/' && at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype stop = end < 0 ? sql.size() : end + 2;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (ch == u':' && at(i + 1) == u':') {
+            out += QStringLiteral("::"); // not a placeholder
+            ++i;
+        } else if (ch == u':' && (at(i + 1).isLetter() || at(i + 1) == u'_')) {
+            qsizetype end = i + 1;
+            while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_'))
+                ++end;
+            positions->append(sql.mid(i + 1, end - i - 1));
+            out += u'?';
+            i = end - 1;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 PreparedStatement::PreparedStatement(st_mysql* connection, const QString& sql)
 {
-    const QByteArray text = positional(sql, &m_positions).toUtf8();
+    const QByteArray text = positionalSql(sql, &m_positions).toUtf8();
     for (const QString& name : std::as_const(m_positions))
         if (!m_nameSet.contains(name)) {
             m_nameSet.insert(name);

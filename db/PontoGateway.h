@@ -1,0 +1,72 @@
+#pragma once
+// Data floor (db/): the gateway to table ponto.
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+class SqlResult;
+class TDM;
+
+// One row of ponto.
+struct PunchRow
+{
+    int id = 0;
+    double codigofuncionario = 0;
+    QString nomefuncionario;
+    QDate data;
+    QString hora; // TIME as the server sends it; null when the punch has no time
+    QByteArray foto;
+    double c = 0;
+    QString senha;
+    QDateTime dataprocessamento;
+};
+
+// The columns a correction sets: only those given are written.
+struct PunchChange
+{
+    std::optional<QDate> data;
+    std::optional<QString> hora; // "HH:mm:ss"
+
+    bool isEmpty() const { return !data && !hora; }
+};
+
+// The one door to table ponto: every statement the program sends to it is here, so the punch
+// list, the day sheet builder and the correction grid read and write punches alike.
+// Every call throws AppError with the server's text on a failure.
+class PontoGateway
+{
+public:
+    // Punches of one employee and period by date and time; the correction grid also wants the
+    // key last, so same-time punches keep the order in which they were stored.
+    enum class PeriodOrder
+    {
+        DateTimeId,
+        DateTime
+    };
+
+    explicit PontoGateway(TDM& dm) : m_dm(dm) {}
+
+    // The punches of one date whose senha equals the key, in the server's text comparison.
+    QVector<PunchRow> selectDay(const QDate& date, const QString& key);
+    QVector<PunchRow> selectPeriod(double employeeCode, const QDate& first, const QDate& last,
+                                   PeriodOrder order);
+    static QString periodSql(PeriodOrder order);
+
+    // Stores a punch of the terminal; gives its id.
+    int insert(const PunchRow& punch);
+    // A punch holding only the given columns; gives its id.
+    int insert(const PunchChange& change);
+    void update(int id, const PunchChange& change);
+    void remove(int id);
+
+    // Punch rows from a result of "SELECT * FROM ponto ...".
+    static QVector<PunchRow> rows(SqlResult& result);
+
+private:
+    TDM& m_dm;
+};
