@@ -7,7 +7,9 @@
 #include "ui/Widgets.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,6 +54,10 @@ TFrmPrincipal::TFrmPrincipal(QWidget* parent) : QWidget(parent)
     Image1->setMinimumSize(1, 1);
     layout->addWidget(Image1, 1);
 
+    // Centred by the program itself, so it is centred without a window manager too.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
     connect(Panel2, &Panel::clicked, this, &TFrmPrincipal::Panel2Click);
     connect(TSpeedButton, &QToolButton::clicked, this, &TFrmPrincipal::TSpeedButtonClick);
     FormCreate();
@@ -75,6 +81,6 @@ void TFrmPrincipal::Panel2Click()
 void TFrmPrincipal::TSpeedButtonClick()
 {
     // A fresh terminal each time, so nothing of the last one survives.
-    TFrmPontootica terminal;
+    TFrmPontootica terminal(this);
     terminal.exec();
 }

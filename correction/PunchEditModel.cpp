@@ -36,13 +36,16 @@ void PunchEditModel::close()
 
 void PunchEditModel::refresh()
 {
-    if (!m_open)
-        return;
-    if (m_state != Browse)
-        post();
+    if (!m_open || !post())
+        return; // a post that met a change elsewhere has read the rows again already
+    reread();
+}
+
+void PunchEditModel::reread()
+{
     QVector<PunchRow> rows =
         m_ponto.selectPeriod(m_code, m_first, m_last, PontoGateway::PeriodOrder::DateTimeId);
-    const int id = m_current >= 0 ? m_rows[m_current].id : 0;
+    const int id = m_current >= 0 && m_current < count() ? m_rows[m_current].id : 0;
     beginResetModel();
     m_rows = std::move(rows);
     m_current = count() - 1;
@@ -50,6 +53,7 @@ void PunchEditModel::refresh()
         if (m_rows[i].id == id)
             m_current = i;
     endResetModel();
+    setState(Browse);
 }
 
 int PunchEditModel::leaveEdit(int row)
@@ -60,8 +64,8 @@ int PunchEditModel::leaveEdit(int row)
         dropRow(dropped);
         if (row > dropped)
             --row;
-    } else if (m_state != Browse) {
-        post();
+    } else if (m_state != Browse && !post()) {
+        return m_current; // the rows were read again: stay where the model put the punch
     }
     return row;
 }
@@ -84,31 +88,37 @@ void PunchEditModel::edit()
     setState(Edit);
 }
 
-void PunchEditModel::post()
+bool PunchEditModel::post()
 {
     if (m_state == Browse)
-        return;
+        return true;
     PunchRow& punch = m_rows[m_current];
-    if (!m_dataChanged && !m_horaChanged) {
-        if (m_state == Insert) {
-            setState(Browse);
-            dropRow(m_current);
-        } else {
-            setState(Browse);
-        }
-        return;
+    if (m_state == Insert && !m_dataChanged && !m_horaChanged) {
+        setState(Browse);
+        dropRow(m_current);
+        return true;
     }
-    // Only the changed columns are written; a new row holds nothing but its date and time.
+    // Only the columns typed into, and only when they differ from the row as read.
     PunchChange change;
-    if (m_dataChanged)
+    if (m_dataChanged && punch.data != m_original.data)
         change.data = punch.data;
-    if (m_horaChanged)
+    if (m_horaChanged && punch.hora != m_original.hora)
         change.hora = punch.hora;
-    if (m_state == Insert)
-        punch.id = m_ponto.insert(change);
-    else
-        m_ponto.update(punch.id, change);
+    int id = punch.id;
+    if (m_state == Insert) {
+        id = m_ponto.insertFor(m_code, change);
+    } else if (!m_ponto.update(m_original, change)) {
+        reread();
+        emit changedElsewhere();
+        return false;
+    }
+    // Read back what the server stored (the key, the employee, the timestamp that the next
+    // change is checked against).
+    if (const auto stored = m_ponto.selectById(id))
+        punch = *stored;
+    emit dataChanged(index(m_current, 0), index(m_current, ColumnCount - 1));
     setState(Browse);
+    return true;
 }
 
 void PunchEditModel::cancel()
@@ -150,7 +160,12 @@ void PunchEditModel::deleteCurrent()
         cancel();
         return;
     }
-    m_ponto.remove(m_rows[m_current].id);
+    const PunchRow& asRead = m_state == Edit ? m_original : m_rows[m_current];
+    if (!m_ponto.remove(asRead)) {
+        reread();
+        emit changedElsewhere();
+        return;
+    }
     setState(Browse);
     dropRow(m_current);
 }

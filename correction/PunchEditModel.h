@@ -49,15 +49,20 @@ public:
     State state() const { return m_state; }
 
     // Leaves the current row for another: an edit is posted first, an untouched new row is
-    // dropped. Returns the row that is current afterwards (rows may have moved up by one).
-    // Throws AppError when the post fails; the row then stays in edit.
+    // dropped. Returns the row that is current afterwards (rows may have moved up by one, or
+    // been read again after a change elsewhere). Throws AppError when the post fails; the row
+    // then stays in edit.
     int moveTo(int row);
     void edit();
-    void post();
+    // Saves the row in edit: a change by its key and the version read, a new row for the
+    // searched employee; then reads it back. False when another workstation changed or
+    // deleted the punch meanwhile: nothing is written, the rows are read again and
+    // changedElsewhere() is emitted. Throws AppError on a failure; the row stays in edit.
+    bool post();
     void cancel();
     void insertAt(int row); // a new row at that position, or at the end
-    // Deletes the current punch from ponto by its id. Throws AppError when the list is closed
-    // or empty.
+    // Deletes the current punch from ponto by its key and the version read. Throws AppError
+    // when the list is closed or empty.
     void deleteCurrent();
 
     // Parses what is typed into the Data and Hora cells; nullopt for invalid text. A two-digit
@@ -76,10 +81,14 @@ signals:
     void stateChanged(State state);
     // A typed value was refused (setData returned false); the text says why.
     void valueRefused(const QString& text);
+    // A change or deletion found the punch changed or deleted on another workstation; the
+    // rows have been read again.
+    void changedElsewhere();
 
 private:
     void setState(State state);
     int leaveEdit(int row);
+    void reread();
     void dropRow(int row);
 
     PontoGateway m_ponto;

@@ -26,9 +26,30 @@
 
 namespace {
 
-QTableView* grid(QWidget* parent, const QString& name, QRect geometry)
+// The punch grid highlights its current cell and nothing else. A click first makes the cell
+// under the mouse current, which may drop an untouched new row above it and move the rows up;
+// the highlight then stays with the punch clicked, the one that Edit, Post and the deletions
+// act on, instead of landing on whatever row came under the mouse.
+class PunchGrid : public QTableView
 {
-    auto* view = new QTableView(parent);
+public:
+    using QTableView::QTableView;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex&,
+                                                         const QEvent*) const override
+    {
+        return QItemSelectionModel::NoUpdate;
+    }
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        QTableView::currentChanged(current, previous);
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+    }
+};
+
+QTableView* grid(QTableView* view, const QString& name, QRect geometry)
+{
     view->setObjectName(name);
     view->setGeometry(geometry);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -64,6 +85,7 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmAlteracaoPonto"));
     setWindowTitle(QStringLiteral("Tresk Sistemas 10 5550-0101 / 5550-0102 / 5550-0103"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::WindowModal); // over the release dialog, not over the report previews
     resize(950, 724);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setAutoFillBackground(true);
@@ -81,7 +103,7 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
     Panel1 = title.band;
     Panel5 = title.close;
 
-    CRDBGrid1 = grid(this, QStringLiteral("CRDBGrid1"), QRect(5, 56, 937, 207));
+    CRDBGrid1 = grid(new PunchGrid(this), QStringLiteral("CRDBGrid1"), QRect(5, 56, 937, 207));
     CRDBGrid1->setModel(tbponto);
     CRDBGrid1->setItemDelegate(new EditingDelegate(tbponto, CRDBGrid1));
     CRDBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -127,7 +149,7 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
         navButton(QStringLiteral("Refresh"), style()->standardIcon(QStyle::SP_BrowserReload),
                   QStringLiteral("Atualizar Registro"));
 
-    CRDBGrid2 = grid(this, QStringLiteral("CRDBGrid2"), QRect(0, 286, 937, 379));
+    CRDBGrid2 = grid(new QTableView(this), QStringLiteral("CRDBGrid2"), QRect(0, 286, 937, 379));
     CRDBGrid2->setModel(myPontoTmp);
     CRDBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     CRDBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -159,7 +181,9 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
                          QRect(729, 24, 0, 0), pixelFont(QStringLiteral("Arial"), 16, true));
     Label4 = placedLabel(GroupBox1, QStringLiteral("Label4"), {}, QRect(856, 24, 0, 0),
                          pixelFont(QStringLiteral("Arial"), 19, true));
-    Label4->resize(90, 24);
+    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    ignoreEnterAndEscape(this); // Esc cancels an edit in the punch grid, nothing elsewhere
 
     setTabOrder(DTI, DTF);
     setTabOrder(DTF, RxLookupEdit1);
@@ -171,23 +195,25 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
             &TFrmAlteracaoPonto::ExcluirRegistro1Click);
     connect(navEdit, &QToolButton::clicked, this, [this] { tbponto->edit(); });
     connect(navPost, &QToolButton::clicked, this, [this] {
-        // A cell still being typed into is taken first.
-        QWidget* editor = QApplication::focusWidget();
-        if (editor && editor->parentWidget() == CRDBGrid1->viewport()) {
-            QMetaObject::invokeMethod(CRDBGrid1, "commitData", Q_ARG(QWidget*, editor));
-            QMetaObject::invokeMethod(
-                CRDBGrid1, "closeEditor", Q_ARG(QWidget*, editor),
-                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-        }
-        guarded([this] { tbponto->post(); });
+        postPendingEdit();
+        showCurrentPunch();
     });
-    connect(navCancel, &QToolButton::clicked, this, [this] { tbponto->cancel(); });
+    connect(navCancel, &QToolButton::clicked, this, &TFrmAlteracaoPonto::cancelEdit);
     connect(navRefresh, &QToolButton::clicked, this, [this] {
         guarded([this] { tbponto->refresh(); });
         showCurrentPunch();
     });
     connect(tbponto, &PunchEditModel::stateChanged, this, &TFrmAlteracaoPonto::updateNavigator);
-    connect(tbponto, &PunchEditModel::valueRefused, this, &reportError);
+    connect(tbponto, &PunchEditModel::valueRefused, this, [this](const QString& text) {
+        m_refused = true;
+        reportError(text);
+    });
+    connect(tbponto, &PunchEditModel::changedElsewhere, this, [this] {
+        showExclamation(this, QStringLiteral("Atenção"),
+                        QStringLiteral("Esta batida foi alterada ou excluída em outra estação. "
+                                       "As batidas foram lidas novamente; confira antes de "
+                                       "alterar de novo."));
+    });
     connect(myCarro, &EmployeeList::refreshFailed, this, &reportError);
     connect(tbponto, &QAbstractItemModel::modelReset, this, &TFrmAlteracaoPonto::updateNavigator);
     connect(CRDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -222,13 +248,27 @@ void TFrmAlteracaoPonto::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     Panel1->setGeometry(0, 0, width(), 50);
     GroupBox1->setGeometry(0, height() - 59, width(), 59);
+    placeTotal();
+}
+
+void TFrmAlteracaoPonto::placeTotal()
+{
+    // Right-aligned to the group box's edge and growing leftwards, so a total of up to
+    // 99999:59:59 shows whole; its caption keeps clear of it.
+    constexpr int Left = 856, CaptionLeft = 729, Margin = 4, Gap = 6;
+    const int right = GroupBox1->width() - Margin;
+    const int width = std::max(right - Left, Label4->sizeHint().width());
+    Label4->setGeometry(right - width, 24, width, Label4->sizeHint().height());
+    Label1->move(std::min(CaptionLeft, Label4->x() - Gap - Label1->width()), Label1->y());
 }
 
 void TFrmAlteracaoPonto::TSpeedButtonClick()
 {
+    // An edit in progress is saved first, as leaving the row would; if that fails the search
+    // does not run and the row stays in edit.
+    if (!postPendingEdit())
+        return;
     guarded([this] {
-        // An unposted edit goes with the old rows, as closing a dataset discards it.
-        tbponto->cancel();
         const int code = myCarro->currentCode();
         const QString name = myCarro->currentName(); // the chosen employee's own name
         const DaySheet sheet = DaySheetBuilder(*DM).build(code, name, DTI->date(), DTF->date(),
@@ -239,10 +279,15 @@ void TFrmAlteracaoPonto::TSpeedButtonClick()
         m_syncing = false;
         CRDBGrid1->setCurrentIndex({});
         myPontoTmp->setRows(sheet.rows);
+        if (!sheet.rows.isEmpty()) {
+            const QModelIndex last = myPontoTmp->index(myPontoTmp->rowCount() - 1, 0);
+            CRDBGrid2->setCurrentIndex(last);
+            QTimer::singleShot(0, CRDBGrid2, [this, last] { CRDBGrid2->scrollTo(last); });
+        }
         if (sheet.hadPunches) {
             tothorasrel = sheet.periodTotal;
             Label4->setText(tothorasrel);
-            Label4->adjustSize();
+            placeTotal();
             Label4->show();
             Label1->show();
         }
@@ -277,8 +322,15 @@ void TFrmAlteracaoPonto::ExcluirRegistro1Click()
 bool TFrmAlteracaoPonto::CRDBGrid1KeyDown(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+        // An open cell editor takes Esc itself (the typed text goes); here the row's edit goes.
+        cancelEdit();
+        return true;
+    }
     if (event->key() == Qt::Key_Delete && (mods & Qt::ControlModifier) &&
         !(mods & Qt::AltModifier)) {
+        if (!tbponto->isOpen() || tbponto->count() == 0)
+            return true; // the grid's own key asks nothing on a closed or empty grid
         const auto answer =
             messages().show({this, QMessageBox::Question, QStringLiteral("Confirmação"),
                              QStringLiteral("Delete record?"),
@@ -289,8 +341,13 @@ bool TFrmAlteracaoPonto::CRDBGrid1KeyDown(QKeyEvent* event)
         }
         return true;
     }
-    if (!tbponto->isOpen())
+    if (!tbponto->isOpen()) {
+        if (event->key() == Qt::Key_Insert && mods == Qt::NoModifier)
+            showExclamation(this, QStringLiteral("Atenção"),
+                            QStringLiteral("Pesquise o funcionário antes de incluir uma batida: "
+                                           "ela é gravada para o funcionário da pesquisa."));
         return false;
+    }
     if (event->key() == Qt::Key_Insert && mods == Qt::NoModifier) {
         guarded([this] { tbponto->insertAt(std::max(0, tbponto->currentRow())); });
         showCurrentPunch();
@@ -334,8 +391,36 @@ void TFrmAlteracaoPonto::Panel5Click()
 
 void TFrmAlteracaoPonto::done(int result)
 {
+    // Closing is leaving the row: an edit is saved first, and the window stays when that
+    // fails (Esc or Cancel then lets the user close without saving).
+    if (!postPendingEdit())
+        return;
     FormClose();
     QDialog::done(result);
+}
+
+bool TFrmAlteracaoPonto::postPendingEdit()
+{
+    // A cell still being typed into is taken first.
+    m_refused = false;
+    QWidget* editor = QApplication::focusWidget();
+    if (editor && editor->parentWidget() == CRDBGrid1->viewport()) {
+        QMetaObject::invokeMethod(CRDBGrid1, "commitData", Q_ARG(QWidget*, editor));
+        QMetaObject::invokeMethod(
+            CRDBGrid1, "closeEditor", Q_ARG(QWidget*, editor),
+            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+    if (m_refused)
+        return false; // the conversion message was shown; the row stays in edit
+    bool posted = false;
+    guarded([&] { posted = tbponto->post(); });
+    return posted; // false after a change elsewhere too: the user sees the rows read again
+}
+
+void TFrmAlteracaoPonto::cancelEdit()
+{
+    tbponto->cancel();
+    showCurrentPunch();
 }
 
 void TFrmAlteracaoPonto::FormClose()

@@ -70,6 +70,11 @@ private:
     bool CRDBGrid1KeyDown(QKeyEvent* event);
     void showCurrentPunch();
     void updateNavigator();
+    void placeTotal();
+    // Takes a cell editor's text and saves the row in edit; false (reported) when that failed.
+    bool postPendingEdit();
+    void cancelEdit();
 
     bool m_syncing = false;
+    bool m_refused = false; // a typed value was refused while taking the cell editor
 };

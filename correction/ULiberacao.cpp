@@ -40,6 +40,7 @@ TFrmLiberacao::TFrmLiberacao(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Tecnologia e Informática - Formulario de Liberação"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::WindowModal);
     resize(284, 121);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
 

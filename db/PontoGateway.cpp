@@ -1,5 +1,6 @@
 #include "db/PontoGateway.h"
 
+#include "db/AppError.h"
 #include "db/UDm.h"
 
 namespace {
@@ -9,23 +10,31 @@ const QString InsertSql = QStringLiteral(
     "INSERT INTO ponto (codigofuncionario, nomefuncionario, foto, data, hora, c, senha) "
     "VALUES (:codigo, :nome, :foto, :data, :hora, :c, :senha)");
 
+const QString InsertForSql =
+    QStringLiteral("INSERT INTO ponto (codigofuncionario, nomefuncionario, senha, c, data, hora) "
+                   "SELECT CodigoFuncionario, LEFT(NomeFuncionario, 50), senha, 1, :data, :hora "
+                   "FROM funcionario WHERE CodigoFuncionario = :codigo");
+const QString AsRead =
+    QStringLiteral("id = :id AND dataprocessamento <=> :lido AND data <=> :dataLida "
+                   "AND hora <=> :horaLida");
+
 QVariant nullableBytes(const QByteArray& bytes)
 {
     // A missing photo is stored as NULL, an empty one as zero bytes.
     return bytes.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes);
 }
 
-// The changed columns as names and values, in table order.
-void changedColumns(const PunchChange& change, QStringList* columns, SqlParams* params)
+QVariant nullableTime(const QString& hora)
 {
-    if (change.data) {
-        *columns << QStringLiteral("data");
-        *params << qMakePair(QStringLiteral("data"), QVariant(*change.data));
-    }
-    if (change.hora) {
-        *columns << QStringLiteral("hora");
-        *params << qMakePair(QStringLiteral("hora"), QVariant(*change.hora));
-    }
+    return hora.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(hora);
+}
+
+SqlParams asReadParams(const PunchRow& row)
+{
+    return {{QStringLiteral("id"), row.id},
+            {QStringLiteral("lido"), row.dataprocessamento},
+            {QStringLiteral("dataLida"), row.data},
+            {QStringLiteral("horaLida"), nullableTime(row.hora)}};
 }
 
 } // namespace
@@ -71,40 +80,55 @@ int PontoGateway::insert(const PunchRow& punch)
     return static_cast<int>(result.lastInsertId);
 }
 
-int PontoGateway::insert(const PunchChange& change)
+std::optional<PunchRow> PontoGateway::selectById(int id)
 {
-    QStringList columns;
-    SqlParams params;
-    changedColumns(change, &columns, &params);
-    QStringList values;
-    for (const QString& column : std::as_const(columns))
-        values << QLatin1Char(':') + column;
-    const SqlResult result =
-        m_dm.exec(QStringLiteral("INSERT INTO ponto (%1) VALUES (%2)")
-                      .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-                  params);
+    SqlResult result = m_dm.exec(QStringLiteral("SELECT * FROM ponto WHERE id = :id"),
+                                 {{QStringLiteral("id"), id}});
+    const QVector<PunchRow> found = rows(result);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.front();
+}
+
+int PontoGateway::insertFor(double employeeCode, const PunchChange& change)
+{
+    const SqlResult result = m_dm.exec(
+        InsertForSql, {{QStringLiteral("data"), change.data.value_or(QDate())},
+                       {QStringLiteral("hora"), nullableTime(change.hora.value_or(QString()))},
+                       {QStringLiteral("codigo"), employeeCode}});
+    if (result.affectedRows == 0)
+        throw AppError(QStringLiteral("O funcionário pesquisado não está mais cadastrado: a "
+                                      "batida não foi gravada. Faça a pesquisa novamente."));
     return static_cast<int>(result.lastInsertId);
 }
 
-void PontoGateway::update(int id, const PunchChange& change)
+bool PontoGateway::update(const PunchRow& asRead, const PunchChange& change)
 {
-    QStringList columns;
-    SqlParams params;
-    changedColumns(change, &columns, &params);
-    if (columns.isEmpty())
-        return;
+    if (change.isEmpty())
+        return true;
     QStringList sets;
-    for (const QString& column : std::as_const(columns))
-        sets << QStringLiteral("%1 = :%1").arg(column);
-    params << qMakePair(QStringLiteral("id"), QVariant(id));
-    m_dm.exec(
-        QStringLiteral("UPDATE ponto SET %1 WHERE id = :id").arg(sets.join(QStringLiteral(", "))),
+    SqlParams params = asReadParams(asRead);
+    if (change.data) {
+        sets << QStringLiteral("data = :data");
+        params << qMakePair(QStringLiteral("data"), QVariant(*change.data));
+    }
+    if (change.hora) {
+        sets << QStringLiteral("hora = :hora");
+        params << qMakePair(QStringLiteral("hora"), nullableTime(*change.hora));
+    }
+    // Only values that differ from the row as read are sent, so a row found is a row changed:
+    // the count of changed rows tells whether the row was still there as it was read.
+    const SqlResult result = m_dm.exec(
+        QStringLiteral("UPDATE ponto SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), AsRead),
         params);
+    return result.affectedRows > 0;
 }
 
-void PontoGateway::remove(int id)
+bool PontoGateway::remove(const PunchRow& asRead)
 {
-    m_dm.exec(QStringLiteral("DELETE FROM ponto WHERE id = :id"), {{QStringLiteral("id"), id}});
+    const SqlResult result =
+        m_dm.exec(QStringLiteral("DELETE FROM ponto WHERE %1").arg(AsRead), asReadParams(asRead));
+    return result.affectedRows > 0;
 }
 
 QVector<PunchRow> PontoGateway::rows(SqlResult& result)

@@ -57,12 +57,21 @@ public:
                                    PeriodOrder order);
     static QString periodSql(PeriodOrder order);
 
+    // The punch with that key, as stored now; nullopt when there is none.
+    std::optional<PunchRow> selectById(int id);
+
     // Stores a punch of the terminal; gives its id.
     int insert(const PunchRow& punch);
-    // A punch holding only the given columns; gives its id.
-    int insert(const PunchChange& change);
-    void update(int id, const PunchChange& change);
-    void remove(int id);
+    // A punch typed into the correction grid, stored for an employee: the code, name and
+    // password come from funcionario, c is 1, no photo. Gives its id; throws AppError when
+    // no employee has that code.
+    int insertFor(double employeeCode, const PunchChange& change);
+    // Changes and deletions address the punch as it was read: its key, the server's
+    // timestamp of its last change and its date and time. False when no such row is there
+    // any longer (changed or deleted on another workstation); nothing is written then.
+    // A change that sets nothing sends no statement and is true.
+    bool update(const PunchRow& asRead, const PunchChange& change);
+    bool remove(const PunchRow& asRead);
 
     // Punch rows from a result of "SELECT * FROM ponto ...".
     static QVector<PunchRow> rows(SqlResult& result);

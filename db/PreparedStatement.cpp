@@ -288,6 +288,7 @@ bool PreparedStatement::execute(const QList<QPair<QString, QVariant>>& values, S
     if (!meta) {
         *result = SqlResult();
         result->lastInsertId = static_cast<qint64>(mysql_stmt_insert_id(m_stmt));
+        result->affectedRows = static_cast<qint64>(mysql_stmt_affected_rows(m_stmt));
         return true;
     }
     if (mysql_stmt_store_result(m_stmt) != 0) {

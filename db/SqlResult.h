@@ -27,6 +27,7 @@ public:
     QVariant value(const QString& name) const;
 
     qint64 lastInsertId = 0;
+    qint64 affectedRows = 0; // rows a change wrote (not rows it matched with equal values)
 
 private:
     QStringList m_columns;

@@ -70,7 +70,11 @@ void PunchList::setCurrentRow(int row)
 {
     if (row == m_current)
         return;
+    const int previous = m_current;
     m_current = row;
+    for (int marked : {previous, row})
+        if (marked >= 0 && marked < count())
+            emit headerDataChanged(Qt::Vertical, marked, marked);
     emit currentRowChanged(row);
 }
 
@@ -121,8 +125,14 @@ QVariant PunchList::data(const QModelIndex& index, int role) const
 
 QVariant PunchList::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal)
-        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical) {
+        // The row indicator marks the current row; numbers would go stale when the grid sorts.
+        if (role == Qt::DisplayRole)
+            return section == m_current ? QStringLiteral("\u25BA") : QString();
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return {};
+    }
     static const QStringList titles = {QStringLiteral("Data"), QStringLiteral("Hora"),
                                        QStringLiteral("Nome do Funcionario")};
     return Formats::columnTitle(titles, section, role);

@@ -31,8 +31,11 @@ TPunchOutcome RecordPunch(PunchList& myPonto, EmployeeLookup& myFuncionario, con
     if (typed.isEmpty())
         return prBlank;
     const QString key = punchKey(typed);
+    // One reading of the clock for the count, the date and the time: a punch at midnight
+    // gets the date and time of one moment.
+    const QDateTime now = clock.now();
 
-    myPonto.open(clock.now().date(), key);
+    myPonto.open(now.date(), key);
     if (myPonto.count() >= 4)
         return prDayLimit;
 
@@ -45,11 +48,12 @@ TPunchOutcome RecordPunch(PunchList& myPonto, EmployeeLookup& myFuncionario, con
     punch.codigofuncionario = employee.codigo;
     punch.nomefuncionario = employee.nome;
     punch.foto = employee.foto;
-    punch.data = clock.now().date();
-    // Read after the date; the date part of this reading is dropped.
-    punch.hora = clock.now().time().toString(QStringLiteral("HH:mm:ss"));
+    punch.data = now.date();
+    punch.hora = now.time().toString(QStringLiteral("HH:mm:ss"));
     punch.c = 1;
-    punch.senha = typed;
+    // The key, as the count and the lookup use it: a leading blank would make a punch that
+    // the list does not show and the day limit does not count.
+    punch.senha = key;
     myPonto.append(punch);
     return prRecorded;
 }

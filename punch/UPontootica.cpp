@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -34,6 +35,8 @@ TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmPontootica"));
     setWindowTitle(QStringLiteral("TRESK Sistemas - 10 5550-0101 / 5550-0102 / 5550-0103"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Modal over the main window only: the report previews opened from here stay usable.
+    setWindowModality(Qt::WindowModal);
     resize(894, 641);
     setFont(pixelFont(QStringLiteral("Arial"), 12, true));
 
@@ -186,6 +189,11 @@ TFrmPontootica::~TFrmPontootica()
 
 int TFrmPontootica::exec()
 {
+    // Maximised by the program itself: without a window manager the state alone would not
+    // make the window fill the screen.
+    if (QScreen* screen =
+            parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     return QDialog::exec();
 }
@@ -237,13 +245,13 @@ void TFrmPontootica::SpeedButton2Click()
 
 void TFrmPontootica::TSpeedButtonClick()
 {
-    TFrmLiberacao dialog;
+    TFrmLiberacao dialog(this);
     dialog.exec();
 }
 
 void TFrmPontootica::TSpeedButton11Click()
 {
-    TOpPontoFunc options;
+    TOpPontoFunc options(this);
     OpPontoFunc = &options;
     options.exec();
 }

@@ -139,7 +139,8 @@ QVector<ReportPage> ReportLayout::prepare(const ReportInput& input)
     for (qsizetype i = 0; i < input.rows.size();) {
         // One block per date: its top line and column headers, then its lines.
         const QDate date = input.rows[i].data;
-        if (!place.fits(20))
+        // A column header never stands alone at a page's foot: its first line goes with it.
+        if (!place.fits(20 + 20))
             place.newPage();
         place.band(20, columnHeader());
         for (; i < input.rows.size() && input.rows[i].data == date; ++i) {

@@ -4,7 +4,6 @@
 #include "ui/Messages.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QStyle>
@@ -37,7 +36,7 @@ void ReportPreview::paintPages(QPrinter* printer)
 
 void ReportPreview::savePdf()
 {
-    const QString path = QFileDialog::getSaveFileName(
+    const QString path = messages().saveFileName(
         this, QStringLiteral("Salvar como PDF"),
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
             QStringLiteral("/relatorio-ponto.pdf"),

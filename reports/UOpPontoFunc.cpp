@@ -22,6 +22,7 @@ TOpPontoFunc::TOpPontoFunc(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Opção de Relatorio Funcionario no Periodo"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::WindowModal); // the previews it opens stay usable
     resize(580, 113);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
 

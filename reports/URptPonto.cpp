@@ -36,7 +36,11 @@ QVector<ReportPage> TRptPonto::preparePages(const QDate& printed) const
 
 ReportPreview* TRptPonto::Preview() const
 {
+    // No parent and no modality: it takes input while the windows that opened it are open,
+    // and outlives them.
     auto* preview = new ReportPreview(preparePages());
     preview->show();
+    preview->raise();
+    preview->activateWindow();
     return preview;
 }

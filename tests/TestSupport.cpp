@@ -160,6 +160,24 @@ QByteArray samplePhoto(const char* format, QSize size)
     return bytes;
 }
 
+void clickThrough(QWidget* widget, Qt::MouseButton button, QPoint at)
+{
+    QWidget* window = widget->window();
+    const QPoint local = at.isNull() ? widget->rect().center() : at;
+    QTest::mouseClick(window->windowHandle(), button, Qt::NoModifier, widget->mapTo(window, local));
+}
+
+void keyThrough(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(widget->window()->windowHandle(), key, modifiers);
+}
+
+void typeThrough(QWidget* widget, const QString& text)
+{
+    for (QChar ch : text)
+        QTest::keyClick(widget->window()->windowHandle(), ch.toLatin1());
+}
+
 QList<ReportPreview*> openPreviews()
 {
     QList<ReportPreview*> list;

@@ -58,8 +58,16 @@ public:
         return box.defaultButton != QMessageBox::NoButton ? box.defaultButton : QMessageBox::Ok;
     }
 
+    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        fileCaptions << caption;
+        return savePath;
+    }
+
     QList<Box> boxes;
     QList<QMessageBox::StandardButton> answers;
+    QString savePath; // what the file chooser answers
+    QStringList fileCaptions;
 };
 
 class FixedClock : public Clock
@@ -87,6 +95,12 @@ template <class Dialog, class Check> void whenModalOpens(QObject* context, Check
     });
     poll->start(10);
 }
+
+// Input as a user gives it: delivered to the widget's window through the window system, so
+// that modality and focus apply (a blocked window ignores it).
+void clickThrough(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, QPoint at = {});
+void keyThrough(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void typeThrough(QWidget* widget, const QString& text);
 
 class ReportPreview;
 // The report previews that are open now.

@@ -4,15 +4,20 @@
 #include "correction/UAlteracaoPonto.h"
 #include "correction/ULiberacao.h"
 #include "db/EmployeeList.h"
+#include "db/Formats.h"
 #include "db/UDm.h"
+#include "punch/PunchList.h"
+#include "punch/PunchRecorder.h"
 #include "tests/TestSupport.h"
 #include "ui/EmployeeLookupEdit.h"
 #include "ui/Widgets.h"
 
 #include <QAbstractItemView>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTableView>
 #include <QTimer>
@@ -212,6 +217,8 @@ private slots:
         search(w, D1, D1);
         QCOMPARE(column(w.CRDBGrid1, PunchEditModel::ColHora).size(), 4);
         QCOMPARE(column(w.CRDBGrid2, 1), QStringList({"08:00:00"}));
+        QCOMPARE(w.CRDBGrid2->currentIndex().row(), 0); // the last row, selected
+        QVERIFY(w.CRDBGrid2->selectionModel()->isRowSelected(0, {}));
         QVERIFY(w.Label1->isVisible() && w.Label4->isVisible());
         QCOMPARE(w.Label4->text(), QString("08:00:00"));
         QCOMPARE(db.scalar("SELECT nomefuncionario FROM pontocontadortemp").toString(),
@@ -238,6 +245,27 @@ private slots:
         QCOMPARE(w.CRDBGrid1->model()->rowCount(), 2);
         QCOMPARE(column(w.CRDBGrid2, 0), QStringList({"03/03/2026"}));
         QCOMPARE(w.Label4->text(), QString("02:00:00"));
+    }
+
+    // The period total shows whole up to 99999:59:59: right-aligned to the group box's edge,
+    // growing leftwards, clear of its caption.
+    void longPeriodTotalShowsWhole()
+    {
+        addDay(ana, "Ana Lima", D1, {"08:00:00", "12:00:00"});
+        TFrmAlteracaoPonto w;
+        w.show();
+        search(w, D1, D1);
+        const QRect shortTotal = w.Label4->geometry();
+        w.Label4->setText("99999:59:59");
+        w.resize(w.size() + QSize(1, 0)); // lays the total out again, as a resize does
+        w.resize(w.size() - QSize(1, 0));
+        const QRect total = w.Label4->geometry();
+        QVERIFY(total.width() >= w.Label4->fontMetrics().horizontalAdvance("99999:59:59"));
+        QVERIFY(total.right() < w.GroupBox1->width());
+        QCOMPARE(total.right(), shortTotal.right());
+        QVERIFY(total.left() > w.Label1->geometry().right());
+        QVERIFY(w.Label1->x() > w.TSpeedButton->geometry().right());
+        QCOMPARE(w.Label4->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     }
 
     void emptyPeriodEmptiesGridsAndKeepsTheLabels()
@@ -324,12 +352,15 @@ private slots:
         QCOMPARE(punches("data = '2026-03-02' AND hora = '08:00:00'"), 1);
     }
 
-    void insertedPunchHoldsDateAndTimeOnly()
+    // The punch belongs to the employee of the search, with the name and password stored
+    // for that code (not the lookup edit's text), and is read back with its key.
+    void insertedPunchBelongsToTheSearchedEmployee()
     {
         addDay(ana, "Ana Lima", D1, {"08:00:00"});
         TFrmAlteracaoPonto w;
         w.show();
         search(w, D1, D1);
+        w.RxLookupEdit1->setEditText("Outro Nome");
         w.CRDBGrid1->setFocus();
         QTest::keyClick(w.CRDBGrid1, Qt::Key_Insert);
         QCOMPARE(w.tbponto->state(), PunchEditModel::Insert);
@@ -338,12 +369,22 @@ private slots:
         typeInCell(w, at, PunchEditModel::ColData, "02/03/2026");
         typeInCell(w, at, PunchEditModel::ColHora, "12:05:00");
         QTest::mouseClick(w.navPost, Qt::LeftButton);
-        QCOMPARE(punches("hora = '12:05:00' AND data = '2026-03-02' AND codigofuncionario IS NULL "
-                         "AND senha IS NULL AND c IS NULL AND foto IS NULL"),
+        QCOMPARE(punches("hora = '12:05:00' AND data = '2026-03-02' AND codigofuncionario = " +
+                         QString::number(ana) +
+                         " AND nomefuncionario = 'Ana Lima' AND senha = 'A1' AND c = 1 AND "
+                         "foto IS NULL"),
                  1);
-        // The next search finds it only once it belongs to the employee: the sheet is unchanged.
+        const PunchRow& stored = w.tbponto->row(w.tbponto->currentRow());
+        QCOMPARE(stored.id, db.scalar("SELECT id FROM ponto WHERE hora = '12:05:00'").toInt());
+        QVERIFY(stored.dataprocessamento.isValid());
+        QCOMPARE(w.CRDBGrid1->model()
+                     ->index(w.tbponto->currentRow(), PunchEditModel::ColCodigo)
+                     .data()
+                     .toString(),
+                 QString::number(ana));
+        // It is the employee's punch: the next search finds it.
         search(w, D1, D1);
-        QCOMPARE(w.CRDBGrid1->model()->rowCount(), 1);
+        QCOMPARE(w.CRDBGrid1->model()->rowCount(), 2);
     }
 
     void untouchedNewRowsAreDropped()
@@ -430,6 +471,302 @@ private slots:
         QCOMPARE(boxes.boxes[1].icon, QMessageBox::Critical);
         QVERIFY(boxes.boxes[1].text.contains("fechado"));
         QCOMPARE(punches(), 1);
+    }
+
+    // Through the window, as a user's keys and clicks arrive.
+
+    // Esc cancels what is being typed into a cell, then the row's edit, as the navigator's
+    // Cancel does; the window closes only by its "X" and its frame.
+    void escapeCancelsTheEditStepByStep()
+    {
+        addDay(ana, "Ana Lima", D1, {"08:00:00"});
+        TFrmAlteracaoPonto w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        search(w, D1, D1);
+        w.CRDBGrid1->setFocus();
+        w.CRDBGrid1->setCurrentIndex(w.tbponto->index(0, PunchEditModel::ColHora));
+        typeThrough(w.CRDBGrid1, "07:30"); // the first key opens the cell editor
+        QCOMPARE(w.tbponto->state(), PunchEditModel::Edit);
+        QVERIFY(QApplication::focusWidget()->parent() == w.CRDBGrid1->viewport());
+        keyThrough(&w, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), w.CRDBGrid1);
+        QCOMPARE(w.tbponto->state(), PunchEditModel::Edit);
+        QCOMPARE(column(w.CRDBGrid1, PunchEditModel::ColHora), QStringList{"08:00:00"});
+        keyThrough(&w, Qt::Key_Escape);
+        QCOMPARE(w.tbponto->state(), PunchEditModel::Browse);
+        keyThrough(&w, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        QCOMPARE(punches("hora = '08:00:00'"), 1);
+    }
+
+    void escapeElsewhereDoesNothing_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("first date") << "DTI";
+        QTest::newRow("last date") << "DTF";
+        QTest::newRow("lookup edit") << "RxLookupEdit1";
+    }
+
+    void escapeElsewhereDoesNothing()
+    {
+        QFETCH(QString, focus);
+        TFrmAlteracaoPonto w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.findChild<QWidget*>(focus)->setFocus();
+        keyThrough(&w, Qt::Key_Escape);
+        keyThrough(&w, Qt::Key_Return);
+        QVERIFY(w.isVisible());
+    }
+
+    // Tab leaves a date picker at once, in the window's tab order; the arrows move between
+    // day, month and year.
+    void tabLeavesADatePickerInOneStep()
+    {
+        TFrmAlteracaoPonto w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(w.DTI->hasFocus());
+        const QDate today = w.DTI->date();
+        keyThrough(&w, Qt::Key_Right);
+        QCOMPARE(w.DTI->currentSection(), QDateTimeEdit::MonthSection);
+        keyThrough(&w, Qt::Key_Right);
+        QCOMPARE(w.DTI->currentSection(), QDateTimeEdit::YearSection);
+        keyThrough(&w, Qt::Key_Up);
+        QCOMPARE(w.DTI->date(), today.addYears(1));
+        keyThrough(&w, Qt::Key_Left);
+        QCOMPARE(w.DTI->currentSection(), QDateTimeEdit::MonthSection);
+        keyThrough(&w, Qt::Key_Tab);
+        QVERIFY(w.DTF->hasFocus());
+        keyThrough(&w, Qt::Key_Tab);
+        QVERIFY(w.RxLookupEdit1->hasFocus());
+        keyThrough(&w, Qt::Key_Backtab);
+        QVERIFY(w.DTF->hasFocus());
+    }
+
+    // Whatever happens to untouched new rows, the highlighted row, the grid's current row
+    // and the row the deletion acts on are one row.
+    void clickBelowAnUntouchedNewRow_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left click, then Excluir Registro") << Qt::LeftButton;
+        QTest::newRow("right click on it opens the menu") << Qt::RightButton;
+    }
+
+    void clickBelowAnUntouchedNewRow()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QList<int> ids;
+        for (const char* hora : {"08:00:00", "12:00:00", "13:00:00", "17:00:00"})
+            ids << db.addPunch(ana, "Ana Lima", D1, hora);
+        FakeMessages boxes;
+        boxes.answers << QMessageBox::Yes;
+        TFrmAlteracaoPonto w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        search(w, D1, D1);
+        QTableView* grid = w.CRDBGrid1;
+        const auto cellCentre = [&](int row) {
+            return grid->visualRect(w.tbponto->index(row, PunchEditModel::ColHora)).center();
+        };
+        clickThrough(grid->viewport(), Qt::LeftButton, cellCentre(1));
+        keyThrough(grid, Qt::Key_Insert); // an untouched new row at 1, the punches move down
+        QCOMPARE(w.tbponto->state(), PunchEditModel::Insert);
+        QCOMPARE(grid->model()->rowCount(), 5);
+
+        clickThrough(grid->viewport(), button, cellCentre(3)); // the 13:00 punch
+        QCOMPARE(grid->model()->rowCount(), 4);                // the new row went
+        const int current = w.tbponto->currentRow();
+        QCOMPARE(w.tbponto->row(current).id, ids[2]);
+        QCOMPARE(grid->currentIndex().row(), current);
+        const QModelIndexList highlighted = grid->selectionModel()->selectedIndexes();
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted.front().row(), current);
+
+        if (button == Qt::RightButton) {
+            QTRY_VERIFY(w.popmenu1->isVisible());
+            clickThrough(w.popmenu1, Qt::LeftButton,
+                         w.popmenu1->actionGeometry(w.ExcluirRegistro1).center());
+        } else {
+            w.ExcluirRegistro1->trigger();
+        }
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(punches("id = " + QString::number(ids[2])), 0);
+        QCOMPARE(punches(), 3);
+    }
+
+    // Closing the window and a new search leave the row: an edit in progress is saved first.
+    void editInProgressIsSavedWhenLeaving_data()
+    {
+        QTest::addColumn<QString>("leaving");
+        QTest::addColumn<bool>("confirmed"); // Enter pressed in the cell, or still typing
+        for (const char* leaving : {"X", "frame", "Pesquisa"})
+            for (bool confirmed : {true, false})
+                QTest::addRow("%s, %s", leaving, confirmed ? "confirmed" : "still typing")
+                    << leaving << confirmed;
+    }
+
+    void editInProgressIsSavedWhenLeaving()
+    {
+        QFETCH(QString, leaving);
+        QFETCH(bool, confirmed);
+        addDay(ana, "Ana Lima", D1, {"08:00:00"});
+        FakeMessages boxes;
+        TFrmAlteracaoPonto w;
+        w.show();
+        search(w, D1, D1);
+        typeInCell(w, 0, PunchEditModel::ColHora, "07:30", confirmed);
+        QCOMPARE(w.tbponto->state(), PunchEditModel::Edit);
+        if (leaving == "X")
+            clickThrough(w.Panel5);
+        else if (leaving == "frame")
+            w.close();
+        else
+            clickThrough(w.TSpeedButton);
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(punches("hora = '07:30:00'"), 1);
+        QCOMPARE(w.isVisible(), leaving == "Pesquisa");
+        if (leaving == "Pesquisa")
+            QCOMPARE(w.Label4->text(), QString("00:00:00"));
+    }
+
+    // A post that fails keeps the window open with the row in edit; Esc then lets it close
+    // without saving.
+    void failedPostKeepsTheWindow()
+    {
+        addDay(ana, "Ana Lima", D1, {"08:00:00"});
+        FakeMessages boxes;
+        TFrmAlteracaoPonto w;
+        w.show();
+        search(w, D1, D1);
+        typeInCell(w, 0, PunchEditModel::ColHora, "07:30");
+        db.sql("RENAME TABLE ponto TO ponto_x");
+        clickThrough(w.Panel5);
+        db.sql("RENAME TABLE ponto_x TO ponto");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.tbponto->state(), PunchEditModel::Edit);
+        keyThrough(w.CRDBGrid1, Qt::Key_Escape);
+        clickThrough(w.Panel5);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(punches("hora = '08:00:00'"), 1);
+    }
+
+    // Another workstation changed or deleted the punch after this window read it: nothing is
+    // overwritten or reported as done; the user is told and the rows are read again.
+    void changesElsewhereAreNotOverwritten_data()
+    {
+        QTest::addColumn<QString>("elsewhere"); // %1 is the punch's id
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("gridAfter");
+        const QString change = "UPDATE ponto SET hora = '09:00:00' WHERE id = %1";
+        const QString removal = "DELETE FROM ponto WHERE id = %1";
+        QTest::newRow("changed, then edited") << change << "edit" << QStringList{"09:00:00"};
+        QTest::newRow("deleted, then edited") << removal << "edit" << QStringList{};
+        QTest::newRow("changed, then deleted") << change << "delete" << QStringList{"09:00:00"};
+        QTest::newRow("deleted, then deleted") << removal << "delete" << QStringList{};
+    }
+
+    void changesElsewhereAreNotOverwritten()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, action);
+        const int id = db.addPunch(ana, "Ana Lima", D1, "08:00:00");
+        FakeMessages boxes;
+        boxes.answers << QMessageBox::Yes;
+        TFrmAlteracaoPonto w;
+        w.show();
+        search(w, D1, D1);
+        db.sql(elsewhere.arg(id));
+        const QStringList stored = column(w.CRDBGrid1, PunchEditModel::ColHora);
+        if (action == "edit") {
+            typeInCell(w, 0, PunchEditModel::ColHora, "07:30");
+            QTest::mouseClick(w.navPost, Qt::LeftButton);
+        } else {
+            w.ExcluirRegistro1->trigger();
+        }
+        const QList<MessageSink::Box> told =
+            action == "edit" ? boxes.boxes : boxes.boxes.mid(1); // after the question
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].text.contains("alterada ou excluída em outra estação"),
+                 qPrintable(told[0].text));
+        QCOMPARE(told[0].icon, QMessageBox::Warning);
+        QCOMPARE(punches("hora = '07:30:00'"), 0);
+        QTEST(column(w.CRDBGrid1, PunchEditModel::ColHora), "gridAfter");
+        QCOMPARE(w.tbponto->state(), PunchEditModel::Browse);
+        QCOMPARE(stored, QStringList{"08:00:00"});
+    }
+
+    // Retyping the same value, and editing one punch twice, are no changes elsewhere.
+    void ownEditsAreNoFalseAlarm()
+    {
+        addDay(ana, "Ana Lima", D1, {"08:00:00"});
+        db.sql("UPDATE ponto SET dataprocessamento = '2026-01-01 10:00:00'");
+        FakeMessages boxes;
+        TFrmAlteracaoPonto w;
+        w.show();
+        search(w, D1, D1);
+        typeInCell(w, 0, PunchEditModel::ColHora, "8:00");
+        QTest::mouseClick(w.navPost, Qt::LeftButton);
+        QCOMPARE(db.scalar("SELECT dataprocessamento FROM ponto").toDateTime(),
+                 QDateTime(QDate(2026, 1, 1), QTime(10, 0))); // nothing was written
+        typeInCell(w, 0, PunchEditModel::ColHora, "07:30");
+        QTest::mouseClick(w.navPost, Qt::LeftButton);
+        typeInCell(w, 0, PunchEditModel::ColHora, "07:45");
+        QTest::mouseClick(w.navPost, Qt::LeftButton);
+        typeInCell(w, 0, PunchEditModel::ColData, "03/03/2026");
+        QTest::mouseClick(w.navPost, Qt::LeftButton);
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        QCOMPARE(punches("hora = '07:45:00' AND data = '2026-03-03'"), 1);
+    }
+
+    // Before any search there is no employee to store a new punch for: the user is told why,
+    // and Ctrl+Delete asks nothing.
+    void beforeASearchNoRowIsInsertedOrDeleted()
+    {
+        addDay(ana, "Ana Lima", D1, {"08:00:00"});
+        FakeMessages boxes;
+        TFrmAlteracaoPonto w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.CRDBGrid1->setFocus();
+        keyThrough(w.CRDBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(boxes.boxes.isEmpty());
+        keyThrough(w.CRDBGrid1, Qt::Key_Insert);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Warning);
+        QVERIFY(boxes.boxes[0].text.contains("Pesquise o funcionário"));
+        QCOMPARE(w.CRDBGrid1->model()->rowCount(), 0);
+        search(w, D2, D2); // a search without punches: the grid is empty but open
+        keyThrough(w.CRDBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(punches(), 1);
+    }
+
+    // A punch inserted here for today counts toward the terminal's four a day.
+    void insertedPunchCountsTowardTheDayLimit()
+    {
+        const QDate today = QDate::currentDate();
+        addDay(ana, "Ana Lima", today, {"08:00:00", "12:00:00", "13:00:00"});
+        db.sql("UPDATE ponto SET senha = 'A1'");
+        TFrmAlteracaoPonto w;
+        w.show();
+        search(w, today, today);
+        w.CRDBGrid1->setFocus();
+        QTest::keyClick(w.CRDBGrid1, Qt::Key_Insert);
+        const int at = w.tbponto->currentRow();
+        typeInCell(w, at, PunchEditModel::ColData, Formats::shortDate(today));
+        typeInCell(w, at, PunchEditModel::ColHora, "17:00");
+        QTest::mouseClick(w.navPost, Qt::LeftButton);
+        PunchList list(*DM);
+        EmployeeLookup lookup(*DM);
+        QCOMPARE(RecordPunch(list, lookup, "A1"), prDayLimit);
+        QCOMPARE(list.count(), 4);
     }
 
     void typingWithTheListOpenMovesToTheName()

@@ -174,16 +174,20 @@ private slots:
         QCOMPARE(list.current()->codigofuncionario, double(code));
     }
 
-    void leadingBlankIsKeptInSenhaAndEscapesTheLimit()
+    // The row stores the key the count and the lookup used: the new punch is the list's
+    // current row and counts toward the day limit.
+    void leadingBlankIsTrimmedAndCounts()
     {
         db.addEmployee("Ana", "A1");
         for (int i = 0; i < 3; ++i)
             QCOMPARE(punch("A1", FixedClock(Noon)), prRecorded);
-        QCOMPARE(punch(" A1", FixedClock(Noon)), prRecorded);
-        QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto WHERE senha = ' A1'").toInt(), 1);
-        // Only three rows equal the key "A1", so a fifth punch of the day is taken.
-        QCOMPARE(punch("A1", FixedClock(Noon)), prRecorded);
-        QCOMPARE(punchCount(), 5);
+        PunchList list(*dm);
+        QCOMPARE(punch(" A1", FixedClock(Noon), &list), prRecorded);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto WHERE BINARY senha = 'A1'").toInt(), 4);
+        QCOMPARE(list.count(), 4);
+        QCOMPARE(list.current()->id, db.scalar("SELECT MAX(id) FROM ponto").toInt());
+        QCOMPARE(punch("A1", FixedClock(Noon)), prDayLimit);
+        QCOMPARE(punchCount(), 4);
     }
 
     void hostilePasswordIsStoredAsTyped()
@@ -196,15 +200,16 @@ private slots:
         QCOMPARE(db.scalar("SELECT nomefuncionario FROM ponto").toString(), QString("Hostil"));
     }
 
-    void dateIsReadJustBeforeTheTime()
+    // One reading for the count, the date and the time: a punch just before midnight is not
+    // stored with the date of one day and the time of the next.
+    void clockIsReadOnce()
     {
         db.addEmployee("Ana", "A1");
         const QDateTime beforeMidnight(Today.addDays(-1), QTime(23, 59, 59, 999));
-        // Readings: the limit test, the date of the row, then the time of the row.
-        SteppingClock clock({beforeMidnight, beforeMidnight, QDateTime(Today, QTime(0, 0, 0))});
+        SteppingClock clock({beforeMidnight, QDateTime(Today, QTime(0, 0, 0))});
         QCOMPARE(punch("A1", clock), prRecorded);
         QCOMPARE(db.scalar("SELECT data FROM ponto").toDate(), Today.addDays(-1));
-        QCOMPARE(db.scalar("SELECT hora FROM ponto").toString(), QString("00:00:00"));
+        QCOMPARE(db.scalar("SELECT hora FROM ponto").toString(), QString("23:59:59"));
     }
 
     void refreshFollowsOtherWorkstations()

@@ -323,8 +323,12 @@ private slots:
             headers += page.count("RLGroup1");
         }
         QCOMPARE(details, 40);
-        // A block whose header fitted at a page's foot goes on with its header again.
-        QVERIFY(headers > 40);
+        // A header that would stand alone at a page's foot (page 2 leaves room for it, not
+        // for its line) starts the next page instead: one header a date, and every page
+        // ends with a line under a date.
+        QCOMPARE(headers, 40);
+        for (int p = 0; p < 2; ++p)
+            QCOMPARE(pages[p].items.back().name, QString("RLBand4"));
         QCOMPARE(pages[2].find("RLSystemInfo3")->text, QString("Quantidade de Resgistros => 40"));
     }
 

@@ -7,6 +7,7 @@
 #include "reports/URptPonto.h"
 #include "tests/TestSupport.h"
 #include "ui/EmployeeLookupEdit.h"
+#include "ui/Widgets.h"
 
 #include <QAbstractItemView>
 #include <QDateEdit>
@@ -76,6 +77,25 @@ private slots:
         QCOMPARE(options.result(), int(QDialog::Rejected));
         QVERIFY(!options.isVisible());
         QVERIFY(openPreviews().isEmpty());
+    }
+
+    // Tab leaves each date picker at once, in the window's tab order; Esc is Cancel here.
+    void tabOrderThroughTheWindow()
+    {
+        TOpPontoFunc options;
+        options.show();
+        QApplication::setActiveWindow(&options);
+        QVERIFY(QTest::qWaitForWindowActive(&options));
+        QVERIFY(options.RxLookupEdit1->hasFocus());
+        keyThrough(&options, Qt::Key_Tab);
+        QVERIFY(options.DTI->hasFocus());
+        keyThrough(&options, Qt::Key_Tab);
+        QVERIFY(options.DTF->hasFocus());
+        keyThrough(&options, Qt::Key_Tab);
+        QVERIFY(options.BitBtn1->hasFocus());
+        keyThrough(&options, Qt::Key_Escape);
+        QVERIFY(!options.isVisible());
+        QCOMPARE(options.result(), int(QDialog::Rejected));
     }
 
     void okWithoutPunchesShowsNothing()

@@ -250,16 +250,30 @@ private slots:
             QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers,
                               QPoint(header->sectionViewportPosition(column) + 5, 5));
         };
+        // The row indicator marks the current row alone, whatever the order shown.
+        const auto markedRowIsCurrent = [&] {
+            QStringList marks;
+            const QAbstractItemModel* model = w.terminal.CRDBGrid1->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                marks << model->headerData(row, Qt::Vertical).toString();
+            QStringList expected(marks.size(), QString());
+            expected[w.terminal.CRDBGrid1->currentIndex().row()] = QStringLiteral("\u25BA");
+            return marks == expected;
+        };
+        QVERIFY(markedRowIsCurrent());
         click(PunchList::ColHora);
         QStringList ascending = stored;
         ascending.sort();
         QCOMPARE(w.gridColumn(PunchList::ColHora), ascending);
+        QVERIFY(markedRowIsCurrent());
         click(PunchList::ColHora);
         QStringList descending = ascending;
         std::reverse(descending.begin(), descending.end());
         QCOMPARE(w.gridColumn(PunchList::ColHora), descending);
         click(PunchList::ColHora, Qt::ControlModifier); // taken out: the order as read
         QCOMPARE(w.gridColumn(PunchList::ColHora), stored);
+        QTest::keyClick(w.terminal.CRDBGrid1, Qt::Key_Up);
+        QVERIFY(markedRowIsCurrent());
         // The detail area still follows the current punch.
         QCOMPARE(w.terminal.DBText3->text(),
                  w.gridColumn(PunchList::ColHora)[w.terminal.CRDBGrid1->currentIndex().row()]);

@@ -1,6 +1,7 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QFileDialog>
 
 namespace {
 
@@ -20,6 +21,12 @@ RealMessageBoxes realBoxes;
 MessageSink* currentSink = &realBoxes;
 
 } // namespace
+
+QString MessageSink::saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                                  const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
 
 MessageSink& messages()
 {

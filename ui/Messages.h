@@ -25,6 +25,10 @@ public:
 
     virtual ~MessageSink() = default;
     virtual QMessageBox::StandardButton show(const Box& box) = 0;
+    // The file chooser for a file to write, in Portuguese; an empty text when the user gives
+    // up.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                                 const QString& filter);
 };
 
 MessageSink& messages();

@@ -62,12 +62,34 @@ QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, Q
 
 QDateEdit* datePicker(QWidget* parent, const QString& name, QRect geometry)
 {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = new DatePicker(parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     picker->setGeometry(geometry);
     return picker;
+}
+
+bool DatePicker::focusNextPrevChild(bool next)
+{
+    // The plain widget's move, not the date edit's walk through its sections.
+    return QWidget::focusNextPrevChild(next);
+}
+
+void DatePicker::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const int section = currentSectionIndex() + (key == Qt::Key_Right ? 1 : -1);
+        if (section >= 0 && section < sectionCount()) {
+            setCurrentSectionIndex(section);
+            setSelectedSection(currentSection());
+        }
+        event->accept();
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
 }
 
 TitleBand titleBand(QWidget* parent, const QString& caption, const QString& closeName,

@@ -2,12 +2,12 @@
 // Window kit (ui/): panels, title bands, speed buttons, edits and keys shared by the windows.
 
 #include <QColor>
+#include <QDateEdit>
 #include <QFont>
 #include <QLabel>
 #include <QProxyStyle>
 #include <QValidator>
 
-class QDateEdit;
 class QDialog;
 class QLineEdit;
 class QToolButton;
@@ -62,7 +62,17 @@ void makePasswordEdit(QLineEdit* edit);
 // A label at a place of the window; an empty size makes it fit its text.
 QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                     const QFont& font);
-// A date picker in the short date format with a drop-down calendar.
+// A date picker: the short date format with a drop-down calendar. Tab leaves it in one step,
+// following the window's tab order, and Left and Right move between day, month and year.
+class DatePicker : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
 QDateEdit* datePicker(QWidget* parent, const QString& name, QRect geometry);
 
 // The blue title band across the top of a window, its caption centred in white, and the red
