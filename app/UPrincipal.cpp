@@ -71,6 +71,10 @@ QString TFrmPrincipal::caption(const QString& company, const QString& server)
 void TFrmPrincipal::FormCreate()
 {
     setWindowTitle(DM ? caption(DM->tbConfiguracaoNome(), DM->serverName()) : caption({}, {}));
+    // A company name saved in the registry on this workstation shows at once.
+    if (DM)
+        connect(DM, &TDM::configuracaoNomeChanged, this,
+                [this](const QString& name) { setWindowTitle(caption(name, DM->serverName())); });
 }
 
 void TFrmPrincipal::Panel2Click()

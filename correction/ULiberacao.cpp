@@ -34,8 +34,14 @@ protected:
 
 const QString TFrmLiberacao::AccessCode = QStringLiteral("ADMPAINEL7319");
 
-TFrmLiberacao::TFrmLiberacao(QWidget* parent) : QDialog(parent)
+TFrmLiberacao::TFrmLiberacao(QWidget* parent, Opener open)
+    : QDialog(parent), m_open(std::move(open))
 {
+    if (!m_open)
+        m_open = [](QWidget* parent) {
+            TFrmAlteracaoPonto correction(parent);
+            correction.exec();
+        };
     setObjectName(QStringLiteral("FrmLiberacao"));
     setWindowTitle(QStringLiteral("Tecnologia e Informática - Formulario de Liberação"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -88,12 +94,9 @@ void TFrmLiberacao::SpeedButton1Click()
         Edit1->clear();
         return;
     }
-    // The dialog stays on screen beneath the correction window and closes after it.
+    // The dialog stays on screen beneath the window it opens and closes after it.
     setResult(QDialog::Rejected);
-    {
-        TFrmAlteracaoPonto correction(this);
-        correction.exec();
-    }
+    m_open(this);
     reject();
 }
 

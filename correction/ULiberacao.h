@@ -3,11 +3,14 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QToolButton;
 
-// The release dialog: the access code must be typed before punch correction opens.
+// The release dialog: the access code must be typed before punch correction opens (or, for
+// the registry, the window its opener gives).
 class TFrmLiberacao : public QDialog
 {
     Q_OBJECT
@@ -15,7 +18,10 @@ class TFrmLiberacao : public QDialog
 public:
     static const QString AccessCode;
 
-    explicit TFrmLiberacao(QWidget* parent = nullptr);
+    // Opens the window behind the access code, modal over the dialog.
+    using Opener = std::function<void(QWidget* parent)>;
+
+    explicit TFrmLiberacao(QWidget* parent = nullptr, Opener open = {});
 
     QLabel* RxLabel1 = nullptr;
     QLineEdit* Edit1 = nullptr;
@@ -28,4 +34,7 @@ protected:
 private slots:
     void SpeedButton1Click();
     void SpeedButton2Click();
+
+private:
+    Opener m_open;
 };

@@ -69,6 +69,12 @@ void TDM::DataModuleCreate(const ConnectionSettings& settings)
     openSharedTables();
 }
 
+void TDM::setConfiguracaoNome(const QString& name)
+{
+    m_configuracaoNome = name;
+    emit configuracaoNomeChanged(name);
+}
+
 void TDM::applySettings()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);

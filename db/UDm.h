@@ -62,6 +62,8 @@ public:
     bool tbsetupIOpen() const { return m_setupOpen; }
     // Nome of the first row of configuracao; empty when that table is not open or empty.
     QString tbConfiguracaoNome() const { return m_configuracaoNome; }
+    // After the company name was saved on this workstation: the main window shows it at once.
+    void setConfiguracaoNome(const QString& name);
 
     // The open connection, opened first when it is closed. Throws AppError.
     QSqlDatabase MyConnection1();
@@ -86,6 +88,9 @@ public:
     [[noreturn]] void fail(unsigned code, const QString& text);
 
     void closeConnection();
+
+signals:
+    void configuracaoNomeChanged(const QString& name);
 
 private:
     void applySettings();

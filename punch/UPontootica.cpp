@@ -6,6 +6,7 @@
 #include "punch/MultiSortProxy.h"
 #include "punch/PunchList.h"
 #include "punch/PunchRecorder.h"
+#include "registry/UCadastro.h"
 #include "reports/UOpPontoFunc.h"
 #include "ui/Artwork.h"
 #include "ui/Messages.h"
@@ -82,6 +83,9 @@ TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
         speedButton(GroupBox1, QStringLiteral("TSpeedButton11"), QStringLiteral("Relatórios"),
                     Artwork::document(QSize(28, 32)), QRect(672, 8, 80, 80));
     TSpeedButton11->setFont(regular);
+    btnCadastro = speedButton(GroupBox1, QStringLiteral("btnCadastro"), QStringLiteral("Cadastro"),
+                              Artwork::badge(35), QRect(756, 8, 80, 80));
+    btnCadastro->setFont(regular);
     layout->addWidget(GroupBox1);
 
     Panel3 = new QWidget(this);
@@ -146,7 +150,8 @@ TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
     setTabOrder(edtLocalizar, SpeedButton2);
     setTabOrder(SpeedButton2, TSpeedButton);
     setTabOrder(TSpeedButton, TSpeedButton11);
-    setTabOrder(TSpeedButton11, CRDBGrid1);
+    setTabOrder(TSpeedButton11, btnCadastro);
+    setTabOrder(btnCadastro, CRDBGrid1);
 
     ignoreEnterAndEscape(this); // no default or cancel button: Enter does not punch
 
@@ -157,6 +162,7 @@ TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrmPontootica::SpeedButton2Click);
     connect(TSpeedButton, &QToolButton::clicked, this, &TFrmPontootica::TSpeedButtonClick);
     connect(TSpeedButton11, &QToolButton::clicked, this, &TFrmPontootica::TSpeedButton11Click);
+    connect(btnCadastro, &QToolButton::clicked, this, &TFrmPontootica::btnCadastroClick);
     connect(refreshTimer, &QTimer::timeout, this, &TFrmPontootica::autoRefresh);
     connect(CRDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         m_sorted->titleClicked(column, QApplication::keyboardModifiers());
@@ -254,6 +260,16 @@ void TFrmPontootica::TSpeedButton11Click()
     TOpPontoFunc options(this);
     OpPontoFunc = &options;
     options.exec();
+}
+
+void TFrmPontootica::btnCadastroClick()
+{
+    // Behind the same access code as punch correction.
+    TFrmLiberacao dialog(this, [](QWidget* parent) {
+        TFrmCadastro registry(parent);
+        registry.exec();
+    });
+    dialog.exec();
 }
 
 void TFrmPontootica::Panel5Click()

@@ -40,6 +40,7 @@ public:
     QToolButton* SpeedButton2 = nullptr;
     QToolButton* TSpeedButton = nullptr;
     QToolButton* TSpeedButton11 = nullptr;
+    QToolButton* btnCadastro = nullptr;
     QWidget* Panel3 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -61,6 +62,7 @@ private slots:
     void SpeedButton2Click();
     void TSpeedButtonClick();
     void TSpeedButton11Click();
+    void btnCadastroClick();
     void Panel5Click();
     void autoRefresh();
 

@@ -64,9 +64,16 @@ public:
         return savePath;
     }
 
+    QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        fileCaptions << caption;
+        return openPath;
+    }
+
     QList<Box> boxes;
     QList<QMessageBox::StandardButton> answers;
-    QString savePath; // what the file chooser answers
+    QString savePath; // what the file choosers answer
+    QString openPath;
     QStringList fileCaptions;
 };
 

@@ -4,13 +4,19 @@
 #include "correction/PunchEditModel.h"
 #include "db/Formats.h"
 #include "db/PreparedStatement.h"
+#include "registry/PhotoImport.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportPainter.h"
 #include "tests/DaySheetText.h"
 #include "timesheet/DaySheetBuilder.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +56,33 @@ ReportInput input(int dates, const QString& total = "176:00:00")
     for (int i = 0; i < dates; ++i)
         in.rows << sheetRow(D1.addDays(i));
     return in;
+}
+
+// A picture file: its left half red, its right half blue.
+QByteArray picture(const char* format, QSize size, QImage::Format pixels = QImage::Format_RGB32)
+{
+    QImage image(size, pixels);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(QRect(0, 0, size.width() / 2, size.height()), Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 80);
+    return bytes;
+}
+
+// A JPEG as a phone stores a portrait: the pixels lying on their side, and an Exif
+// orientation tag (6: turn a quarter clockwise to show it).
+QByteArray sidewaysJpeg()
+{
+    const QByteArray exif = QByteArray::fromHex("ffe10022"
+                                                "457869660000"             // "Exif" and two zeros
+                                                "4d4d002a00000008"         // big-endian TIFF header
+                                                "0001"                     // one entry
+                                                "011200030000000100060000" // Orientation = 6
+                                                "00000000");
+    const QByteArray jpeg = picture("JPEG", QSize(400, 300));
+    return jpeg.left(2) + exif + jpeg.mid(2);
 }
 
 } // namespace
@@ -264,6 +297,68 @@ private slots:
         QTEST(positionalSql(sql, &names), "positional");
         QTEST(names, "names");
     }
+
+    // A photo is turned upright, fits the terminal's box keeping its proportions, and is
+    // stored as JPEG; anything else is refused with a reason.
+    void photos_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QSize>("stored"); // empty: refused
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("small PNG keeps its size")
+            << picture("PNG", QSize(120, 130)) << QSize(120, 130) << "";
+        QTest::newRow("BMP scaled down")
+            << picture("BMP", QSize(400, 400)) << QSize(137, 137) << "";
+        QTest::newRow("wide JPEG") << picture("JPEG", QSize(640, 480)) << QSize(160, 120) << "";
+        // Decoded whole it would pass the decoder's memory limit: it is decoded small.
+        QTest::newRow("8000 x 6000 phone JPEG")
+            << picture("JPEG", QSize(8000, 6000), QImage::Format_RGB888) << QSize(160, 120) << "";
+        QTest::newRow("sideways phone JPEG turned upright")
+            << sidewaysJpeg() << QSize(102, 137) << "";
+        QTest::newRow("text") << QByteArray("isto não é uma foto\n") << QSize()
+                              << "Não foi possível ler";
+        QTest::newRow("truncated PNG")
+            << picture("PNG", QSize(300, 300)).left(200) << QSize() << "Não foi possível ler";
+        QTest::newRow("a picture in another format")
+            << picture("PPM", QSize(40, 40)) << QSize() << "Não foi possível ler";
+        QByteArray noise(PhotoImport::MaxFileBytes + 1, Qt::Uninitialized);
+        QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        QTest::newRow("over 20 MB")
+            << picture("BMP", QSize(10, 10)) + noise << QSize() << "mais de 20 MB";
+    }
+
+    void photos()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QSize, stored);
+        QTemporaryDir dir;
+        QFile out(dir.filePath("foto"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        const PhotoImport::Result photo = PhotoImport::fromFile(out.fileName());
+        if (!stored.isValid()) {
+            QFETCH(QString, refusal);
+            QVERIFY2(photo.error.contains(refusal), qPrintable(photo.error));
+            QVERIFY(photo.jpeg.isNull());
+            return;
+        }
+        QVERIFY2(photo.ok(), qPrintable(photo.error));
+        QVERIFY(photo.jpeg.startsWith("\xff\xd8")); // JPEG
+        QVERIFY(photo.jpeg.size() < 20 * 1024);
+        const QImage image = QImage::fromData(photo.jpeg);
+        QCOMPARE(image.size(), stored);
+        // The red half: on the left, or on top once a sideways photo is turned.
+        const bool turned =
+            QTest::currentDataTag() == QByteArray("sideways phone JPEG turned upright");
+        const QPoint red = turned ? QPoint(stored.width() / 2, 5) : QPoint(5, stored.height() / 2);
+        const QPoint blue = turned ? QPoint(stored.width() / 2, stored.height() - 5)
+                                   : QPoint(stored.width() - 5, stored.height() / 2);
+        QVERIFY(QColor(image.pixel(red)).red() > 200 && QColor(image.pixel(red)).blue() < 80);
+        QVERIFY(QColor(image.pixel(blue)).blue() > 200 && QColor(image.pixel(blue)).red() < 80);
+    }
+
+    void missingPhotoFileIsRefused() { QVERIFY(!PhotoImport::fromFile("/nao/existe.jpg").ok()); }
 
     // The report's pages.
 

@@ -114,6 +114,26 @@ QPixmap document(QSize size)
     return pixmap;
 }
 
+QPixmap badge(int size)
+{
+    // An employee's badge: a card with a head and shoulders and two lines of text.
+    QPixmap pixmap = canvas({size, size});
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card(size * 0.05, size * 0.18, size * 0.9, size * 0.64);
+    p.setPen(QPen(Blue, size * 0.05));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(card, size * 0.08, size * 0.08);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 160, 230));
+    p.drawEllipse(QRectF(size * 0.16, size * 0.3, size * 0.18, size * 0.18));
+    p.drawChord(QRectF(size * 0.1, size * 0.5, size * 0.3, size * 0.3), 0, 180 * 16);
+    p.setPen(QPen(Qt::darkGray, size * 0.06, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(size * 0.5, size * 0.38), QPointF(size * 0.82, size * 0.38));
+    p.drawLine(QPointF(size * 0.5, size * 0.56), QPointF(size * 0.74, size * 0.56));
+    return pixmap;
+}
+
 QPixmap check(int size)
 {
     QPixmap pixmap = canvas({size, size});

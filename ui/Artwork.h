@@ -13,6 +13,7 @@ QPixmap welcome(QSize size);      // the main window's picture area, transparent
 QPixmap punch(int size);          // the terminal's punch button
 QPixmap pencil(int size);         // "Alteração"
 QPixmap document(QSize size);     // "Relatórios"
+QPixmap badge(int size);          // "Cadastro"
 QPixmap check(int size);          // OK
 QPixmap cross(int size);          // Cancel
 QPixmap databaseSearch(int size); // "&Pesquisa"

@@ -28,6 +28,12 @@ QString MessageSink::saveFileName(QWidget* parent, const QString& caption, const
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
 }
 
+QString MessageSink::openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                  const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
 MessageSink& messages()
 {
     return *currentSink;

@@ -29,6 +29,9 @@ public:
     // up.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                                  const QString& filter);
+    // The file chooser for a file to read; an empty text when the user gives up.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter);
 };
 
 MessageSink& messages();

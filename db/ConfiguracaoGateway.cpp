@@ -1,0 +1,44 @@
+#include "db/ConfiguracaoGateway.h"
+
+#include "db/AppError.h"
+#include "db/UDm.h"
+
+namespace {
+
+// Two workstations saving into an empty table would each create a first row.
+const QString Lock = QStringLiteral("ponto.configuracao");
+
+} // namespace
+
+QString ConfiguracaoGateway::companyName()
+{
+    SqlResult result = m_dm.exec(QStringLiteral("SELECT Nome FROM configuracao LIMIT 1"));
+    return result.next() ? result.value(0).toString() : QString();
+}
+
+void ConfiguracaoGateway::saveCompanyName(const QString& name)
+{
+    SqlResult lock =
+        m_dm.exec(QStringLiteral("SELECT GET_LOCK(:name, 5)"), {{QStringLiteral("name"), Lock}});
+    if (!lock.next() || lock.value(0).toInt() != 1)
+        throw AppError(QStringLiteral("Os dados da empresa estão sendo gravados em outra "
+                                      "estação. Tente novamente em alguns instantes."));
+    try {
+        SqlResult rows = m_dm.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM configuracao)"));
+        if (rows.next() && rows.value(0).toInt() == 1)
+            m_dm.exec(QStringLiteral("UPDATE configuracao SET Nome = :nome LIMIT 1"),
+                      {{QStringLiteral("nome"), name}});
+        else
+            m_dm.exec(QStringLiteral("INSERT INTO configuracao (Nome) VALUES (:nome)"),
+                      {{QStringLiteral("nome"), name}});
+    } catch (...) {
+        try {
+            if (m_dm.isConnected()) // a lost link took the lock with it
+                m_dm.exec(QStringLiteral("SELECT RELEASE_LOCK(:name)"),
+                          {{QStringLiteral("name"), Lock}});
+        } catch (...) {
+        }
+        throw;
+    }
+    m_dm.exec(QStringLiteral("SELECT RELEASE_LOCK(:name)"), {{QStringLiteral("name"), Lock}});
+}

@@ -1,0 +1,411 @@
+#include "registry/UCadastro.h"
+
+#include "db/ConfiguracaoGateway.h"
+#include "db/UDm.h"
+#include "registry/PhotoImport.h"
+#include "ui/Messages.h"
+#include "ui/Widgets.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTableView>
+
+namespace {
+
+const QString Attention = QStringLiteral("Atenção");
+const QString Exclusion = QStringLiteral("Exclusão");
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption,
+                    QStyle::StandardPixmap icon, QRect geometry)
+{
+    auto* button = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false); // Enter saves nothing by itself
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QLineEdit* edit(QWidget* parent, const QString& name, QRect geometry, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+} // namespace
+
+TFrmCadastro::TFrmCadastro(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmCadastro"));
+    setWindowTitle(QStringLiteral("Tresk Sistemas 10 5550-0101 / 5550-0102 / 5550-0103"));
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(950, 724);
+    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    myFuncionarios = new EmployeeRegistry(*DM, this);
+
+    const TitleBand title =
+        titleBand(this, QStringLiteral("Cadastro de Funcionários"), QStringLiteral("Panel5"),
+                  {.height = 50, .fontPixels = 29, .closeWidth = 56, .raisedBevel = true});
+    Panel1 = title.band;
+    Panel5 = title.close;
+    Panel1->setGeometry(0, 0, width(), 50);
+
+    CRDBGrid1 = new QTableView(this);
+    CRDBGrid1->setObjectName(QStringLiteral("CRDBGrid1"));
+    CRDBGrid1->setGeometry(5, 56, 937, 360);
+    CRDBGrid1->setModel(myFuncionarios);
+    CRDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    CRDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    CRDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CRDBGrid1->verticalHeader()->hide();
+    CRDBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    const int widths[] = {64, 560, 80, 80, 130};
+    for (int column = 0; column < EmployeeRegistry::ColumnCount; ++column)
+        CRDBGrid1->setColumnWidth(column, widths[column]);
+
+    const QFont bold = pixelFont(QStringLiteral("MS Sans Serif"), 13, true);
+    GroupBox1 = new QGroupBox(QStringLiteral("Dados do Funcionário:"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(5, 422, 937, 206);
+    placedLabel(GroupBox1, QStringLiteral("lblNome"), QStringLiteral("Nome do Funcionario"),
+                QRect(12, 22, 0, 0), bold);
+    edtNome = edit(GroupBox1, QStringLiteral("edtNome"), QRect(12, 40, 420, 24),
+                   EmployeeRegistry::NameLength);
+    edtNome->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13));
+    placedLabel(GroupBox1, QStringLiteral("lblSenhaTitulo"), QStringLiteral("Senha"),
+                QRect(448, 22, 0, 0), bold);
+    edtSenha = edit(GroupBox1, QStringLiteral("edtSenha"), QRect(448, 40, 90, 24),
+                    EmployeeRegistry::PasswordLength);
+    makePasswordEdit(edtSenha); // upper case, as the terminal turns what is typed
+    lblSenha =
+        placedLabel(GroupBox1, QStringLiteral("lblSenha"), {}, QRect(448, 68, 180, 34), font());
+    lblSenha->setWordWrap(true);
+    chkAtivo = new QCheckBox(QStringLiteral("Ativo"), GroupBox1);
+    chkAtivo->setObjectName(QStringLiteral("chkAtivo"));
+    chkAtivo->setFont(bold);
+    chkAtivo->setGeometry(556, 42, 70, 20);
+    imgFoto = new QLabel(GroupBox1);
+    imgFoto->setObjectName(QStringLiteral("imgFoto"));
+    imgFoto->setGeometry(640, 18, 160, 137); // the terminal's picture box
+    imgFoto->setFrameStyle(QFrame::Box | QFrame::Plain);
+    imgFoto->setAlignment(Qt::AlignCenter); // own size, centred, as the terminal shows it
+    btnFoto = button(GroupBox1, QStringLiteral("btnFoto"), QStringLiteral("Escolher &Foto..."),
+                     QStyle::SP_DirOpenIcon, QRect(812, 20, 115, 28));
+    btnSemFoto = button(GroupBox1, QStringLiteral("btnSemFoto"), QStringLiteral("&Remover Foto"),
+                        QStyle::SP_DialogDiscardButton, QRect(812, 54, 115, 28));
+    btnNovo = button(GroupBox1, QStringLiteral("btnNovo"), QStringLiteral("&Novo"),
+                     QStyle::SP_FileIcon, QRect(12, 164, 100, 30));
+    btnSalvar = button(GroupBox1, QStringLiteral("btnSalvar"), QStringLiteral("&Salvar"),
+                       QStyle::SP_DialogSaveButton, QRect(120, 164, 100, 30));
+    btnCancelar = button(GroupBox1, QStringLiteral("btnCancelar"), QStringLiteral("Ca&ncelar"),
+                         QStyle::SP_DialogCancelButton, QRect(228, 164, 100, 30));
+    btnExcluir = button(GroupBox1, QStringLiteral("btnExcluir"), QStringLiteral("E&xcluir"),
+                        QStyle::SP_TrashIcon, QRect(336, 164, 100, 30));
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Empresa:"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(5, 634, 937, 64);
+    placedLabel(GroupBox2, QStringLiteral("lblEmpresa"), QStringLiteral("Nome da Empresa"),
+                QRect(12, 28, 0, 0), bold);
+    edtEmpresa = edit(GroupBox2, QStringLiteral("edtEmpresa"), QRect(150, 24, 420, 24),
+                      ConfiguracaoGateway::NameLength);
+    edtEmpresa->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13));
+    btnSalvarEmpresa =
+        button(GroupBox2, QStringLiteral("btnSalvarEmpresa"), QStringLiteral("Salvar &Empresa"),
+               QStyle::SP_DialogSaveButton, QRect(582, 22, 140, 28));
+
+    setTabOrder(CRDBGrid1, edtNome);
+    setTabOrder(edtNome, edtSenha);
+    setTabOrder(edtSenha, chkAtivo);
+    setTabOrder(chkAtivo, btnFoto);
+    setTabOrder(btnFoto, btnSemFoto);
+    setTabOrder(btnSemFoto, btnNovo);
+    setTabOrder(btnNovo, btnSalvar);
+    setTabOrder(btnSalvar, btnCancelar);
+    setTabOrder(btnCancelar, btnExcluir);
+    setTabOrder(btnExcluir, edtEmpresa);
+    setTabOrder(edtEmpresa, btnSalvarEmpresa);
+    ignoreEnterAndEscape(this); // closed by its "X" and its frame, saved by its buttons
+
+    connect(Panel5, &Panel::clicked, this, &QDialog::reject);
+    connect(btnNovo, &QPushButton::clicked, this, &TFrmCadastro::NovoClick);
+    connect(btnSalvar, &QPushButton::clicked, this, &TFrmCadastro::SalvarClick);
+    connect(btnCancelar, &QPushButton::clicked, this, &TFrmCadastro::CancelarClick);
+    connect(btnExcluir, &QPushButton::clicked, this, &TFrmCadastro::ExcluirClick);
+    connect(btnFoto, &QPushButton::clicked, this, &TFrmCadastro::FotoClick);
+    connect(btnSemFoto, &QPushButton::clicked, this, &TFrmCadastro::SemFotoClick);
+    connect(btnSalvarEmpresa, &QPushButton::clicked, this, &TFrmCadastro::SalvarEmpresaClick);
+    connect(edtNome, &QLineEdit::textEdited, this, &TFrmCadastro::markChanged);
+    connect(edtSenha, &QLineEdit::textEdited, this, &TFrmCadastro::markChanged);
+    connect(chkAtivo, &QCheckBox::toggled, this, &TFrmCadastro::markChanged);
+    connect(CRDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_showing || !current.isValid())
+                    return;
+                const int codigo = myFuncionarios->listing(current.row()).codigo;
+                if (codigo == currentCode())
+                    return;
+                if (leaveForm())
+                    showEmployee(codigo);
+                else
+                    selectRow(currentCode()); // the user stays with the changes
+            });
+
+    FormCreate();
+}
+
+void TFrmCadastro::FormCreate()
+{
+    readList(0);
+    guarded([this] { edtEmpresa->setText(ConfiguracaoGateway(*DM).companyName()); });
+}
+
+QByteArray TFrmCadastro::formPhoto() const
+{
+    return m_form.foto ? *m_form.foto : m_form.original.foto;
+}
+
+void TFrmCadastro::readList(int codigo)
+{
+    guarded([this] { myFuncionarios->read(); });
+    if (codigo == 0 && myFuncionarios->count() > 0)
+        codigo = myFuncionarios->listing(0).codigo;
+    if (myFuncionarios->rowOfCode(codigo) >= 0)
+        showEmployee(codigo);
+    else
+        showNew();
+}
+
+void TFrmCadastro::selectRow(int codigo)
+{
+    m_showing = true;
+    const int row = myFuncionarios->rowOfCode(codigo);
+    if (row >= 0) {
+        CRDBGrid1->setCurrentIndex(myFuncionarios->index(row, EmployeeRegistry::ColNome));
+        CRDBGrid1->scrollTo(CRDBGrid1->currentIndex());
+    } else {
+        CRDBGrid1->clearSelection();
+        CRDBGrid1->setCurrentIndex({});
+    }
+    m_showing = false;
+}
+
+void TFrmCadastro::showEmployee(int codigo)
+{
+    std::optional<EmployeeRecord> record;
+    if (!guarded([&] { record = myFuncionarios->load(codigo); }))
+        return;
+    if (!record) {
+        tell(QStringLiteral("Este funcionário não está mais cadastrado: foi excluído em outra "
+                            "estação."));
+        readList(0);
+        return;
+    }
+    m_showing = true;
+    m_form = {*record, record->nome, {}, record->ativo == QLatin1String("S"), std::nullopt};
+    edtNome->setText(record->nome);
+    edtSenha->clear();
+    lblSenha->setText(QStringLiteral("Em branco, a senha atual é mantida."));
+    chkAtivo->setChecked(m_form.ativo);
+    showPhoto(record->foto);
+    btnExcluir->setEnabled(true);
+    m_showing = false;
+    m_changed = false;
+    selectRow(codigo);
+}
+
+void TFrmCadastro::showNew()
+{
+    m_showing = true;
+    m_form = {};
+    edtNome->clear();
+    edtSenha->clear();
+    lblSenha->setText(QStringLiteral("De 1 a 5 caracteres, só deste funcionário."));
+    chkAtivo->setChecked(true);
+    showPhoto({});
+    btnExcluir->setEnabled(false);
+    m_showing = false;
+    m_changed = false;
+    selectRow(0);
+}
+
+void TFrmCadastro::showPhoto(const QByteArray& photo)
+{
+    QPixmap picture;
+    if (!photo.isEmpty())
+        picture.loadFromData(photo); // bytes that are no picture give an empty picture
+    imgFoto->setPixmap(picture);
+}
+
+void TFrmCadastro::markChanged()
+{
+    if (!m_showing)
+        m_changed = true;
+}
+
+bool TFrmCadastro::leaveForm()
+{
+    if (!m_changed)
+        return true;
+    return messages().show({this, QMessageBox::Question, QStringLiteral("Cadastro"),
+                            QStringLiteral("As alterações deste funcionário ainda não foram "
+                                           "salvas. Deseja descartá-las?"),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) ==
+           QMessageBox::Yes;
+}
+
+void TFrmCadastro::tell(const QString& text)
+{
+    showExclamation(this, Attention, text);
+}
+
+void TFrmCadastro::NovoClick()
+{
+    if (!leaveForm())
+        return;
+    showNew();
+    edtNome->setFocus();
+}
+
+void TFrmCadastro::SalvarClick()
+{
+    m_form.nome = edtNome->text();
+    m_form.senha = edtSenha->text();
+    m_form.ativo = chkAtivo->isChecked();
+    EmployeeRegistry::Outcome outcome;
+    if (!guarded([&] { outcome = myFuncionarios->save(m_form); }))
+        return;
+    switch (outcome.kind) {
+    case EmployeeRegistry::Outcome::Saved:
+        m_changed = false;
+        readList(outcome.codigo);
+        break;
+    case EmployeeRegistry::Outcome::Refused:
+        tell(outcome.message);
+        break;
+    case EmployeeRegistry::Outcome::ChangedElsewhere:
+        tell(outcome.message);
+        m_changed = false;
+        readList(outcome.codigo);
+        break;
+    }
+}
+
+void TFrmCadastro::CancelarClick()
+{
+    m_changed = false;
+    if (currentCode() == 0)
+        showNew();
+    else
+        showEmployee(currentCode());
+}
+
+void TFrmCadastro::ExcluirClick()
+{
+    const int codigo = currentCode();
+    if (codigo == 0)
+        return;
+    bool punched = false;
+    if (!guarded([&] { punched = myFuncionarios->hasPunches(codigo); }))
+        return;
+    if (punched) {
+        // Deleting would leave the punches without an employee: deactivation keeps them.
+        const auto answer = messages().show(
+            {this, QMessageBox::Question, Exclusion,
+             QStringLiteral("Este funcionário tem batidas registradas e não pode ser excluído. "
+                            "Deseja desativá-lo? As batidas são mantidas e ele sai das listas "
+                            "de alteração e de relatórios."),
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::No});
+        if (answer != QMessageBox::Yes)
+            return;
+        m_showing = true;
+        chkAtivo->setChecked(false);
+        m_showing = false;
+        EmployeeRegistry::Form deactivation{
+            m_form.original, m_form.original.nome, {}, false, std::nullopt};
+        m_form = deactivation;
+        m_changed = false;
+        EmployeeRegistry::Outcome outcome;
+        if (guarded([&] { outcome = myFuncionarios->save(deactivation); }) &&
+            outcome.kind != EmployeeRegistry::Outcome::Saved)
+            tell(outcome.message);
+        readList(codigo);
+        return;
+    }
+    if (messages().show({this, QMessageBox::Question, Exclusion,
+                         QStringLiteral("Deseja excluir este funcionário?"),
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) != QMessageBox::Yes)
+        return;
+    EmployeeRegistry::Removal removal = EmployeeRegistry::Removal::Removed;
+    if (!guarded([&] { removal = myFuncionarios->remove(codigo); }))
+        return;
+    if (removal == EmployeeRegistry::Removal::HasPunches)
+        tell(QStringLiteral("Foram registradas batidas deste funcionário enquanto você "
+                            "confirmava: ele não foi excluído."));
+    else if (removal == EmployeeRegistry::Removal::Gone)
+        tell(QStringLiteral("Este funcionário já tinha sido excluído em outra estação."));
+    m_changed = false;
+    readList(removal == EmployeeRegistry::Removal::HasPunches ? codigo : 0);
+}
+
+void TFrmCadastro::FotoClick()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString path =
+        messages().openFileName(this, QStringLiteral("Escolher a foto do funcionário"), folder,
+                                QStringLiteral("Fotos (*.png *.jpg *.jpeg *.bmp)"));
+    if (path.isEmpty())
+        return;
+    const PhotoImport::Result photo = PhotoImport::fromFile(path);
+    if (!photo.ok()) {
+        tell(photo.error);
+        return;
+    }
+    m_form.foto = photo.jpeg;
+    showPhoto(photo.jpeg);
+    m_changed = true;
+}
+
+void TFrmCadastro::SemFotoClick()
+{
+    m_form.foto = QByteArray();
+    showPhoto({});
+    m_changed = true;
+}
+
+void TFrmCadastro::SalvarEmpresaClick()
+{
+    const QString name = edtEmpresa->text().trimmed();
+    if (!guarded([&] { ConfiguracaoGateway(*DM).saveCompanyName(name); }))
+        return;
+    edtEmpresa->setText(name);
+    DM->setConfiguracaoNome(name);
+    messages().show({this, QMessageBox::Information, QStringLiteral("Cadastro"),
+                     QStringLiteral("O nome da empresa foi gravado."), QMessageBox::Ok,
+                     QMessageBox::Ok});
+}
+
+void TFrmCadastro::done(int result)
+{
+    if (!leaveForm())
+        return;
+    QDialog::done(result);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Windows floor (registry/): the registry of employees and the company's name.
+
+#include "registry/EmployeeRegistry.h"
+
+#include <QDialog>
+
+class Panel;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+// The registry: every employee in a grid; the chosen one's name, password, active mark and
+// photo in a form below; the company's name at the foot. Reached from the terminal behind
+// the release dialog's access code.
+class TFrmCadastro : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmCadastro(QWidget* parent = nullptr);
+
+    EmployeeRegistry* myFuncionarios = nullptr;
+
+    Panel* Panel1 = nullptr;
+    Panel* Panel5 = nullptr;
+    QTableView* CRDBGrid1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLineEdit* edtNome = nullptr;
+    QLineEdit* edtSenha = nullptr;
+    QLabel* lblSenha = nullptr; // says what an empty password means
+    QCheckBox* chkAtivo = nullptr;
+    QLabel* imgFoto = nullptr;
+    QPushButton* btnFoto = nullptr;
+    QPushButton* btnSemFoto = nullptr;
+    QPushButton* btnNovo = nullptr;
+    QPushButton* btnSalvar = nullptr;
+    QPushButton* btnCancelar = nullptr;
+    QPushButton* btnExcluir = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLineEdit* edtEmpresa = nullptr;
+    QPushButton* btnSalvarEmpresa = nullptr;
+
+    // The employee in the form: 0 for a new one.
+    int currentCode() const { return m_form.original.codigo; }
+    // The photo as the form will store it (null when none).
+    QByteArray formPhoto() const;
+
+protected:
+    void done(int result) override;
+
+private slots:
+    void NovoClick();
+    void SalvarClick();
+    void CancelarClick();
+    void ExcluirClick();
+    void FotoClick();
+    void SemFotoClick();
+    void SalvarEmpresaClick();
+
+private:
+    void FormCreate();
+    void showEmployee(int codigo);
+    void showNew();
+    void showPhoto(const QByteArray& photo);
+    void readList(int codigo);
+    void selectRow(int codigo);
+    bool leaveForm(); // false when the user keeps unsaved changes
+    bool formChanged() const;
+    void markChanged();
+    void tell(const QString& text);
+
+    EmployeeRegistry::Form m_form;
+    bool m_changed = false;
+    bool m_showing = false; // the form is being filled, not edited
+};

@@ -1,0 +1,416 @@
+// The registry of employees and the company's name, against the real server: the rules of a
+// save, deletion, the window, and a punch by an employee registered there.
+#include "app/UPrincipal.h"
+#include "correction/ULiberacao.h"
+#include "db/ConfiguracaoGateway.h"
+#include "db/FuncionarioGateway.h"
+#include "db/UDm.h"
+#include "punch/UPontootica.h"
+#include "registry/EmployeeRegistry.h"
+#include "registry/PhotoImport.h"
+#include "registry/UCadastro.h"
+#include "tests/TestSupport.h"
+#include "ui/Widgets.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+Q_DECLARE_METATYPE(EmployeeRegistry::Outcome::Kind)
+
+namespace {
+
+using Kind = EmployeeRegistry::Outcome::Kind;
+
+EmployeeRegistry::Form newEmployee(const QString& nome, const QString& senha, bool ativo = true)
+{
+    EmployeeRegistry::Form form;
+    form.nome = nome;
+    form.senha = senha;
+    form.ativo = ativo;
+    return form;
+}
+
+} // namespace
+
+class TestRegistry : public QObject
+{
+    Q_OBJECT
+
+    TestDatabase db{"registry"};
+
+    QString stored(const QString& column, int codigo)
+    {
+        return db
+            .scalar(QStringLiteral("SELECT %1 FROM funcionario WHERE CodigoFuncionario = %2")
+                        .arg(column)
+                        .arg(codigo))
+            .toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        DM = new TDM;
+        startDataModule(*DM, db.settings());
+    }
+    void cleanupTestCase() { delete DM; }
+    void init() { db.emptyTables(); }
+
+    // A new employee against the rules; "Beto" holds B1 and the inactive "Caio" holds ÇÃO.
+    void rulesOfANewEmployee_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("message"); // a part of the refusal
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::newRow("name and password") << "Ana Lima"
+                                           << "A1" << Kind::Saved << ""
+                                           << "Ana Lima"
+                                           << "A1";
+        QTest::newRow("name trimmed") << "  Ana Lima  "
+                                      << "A1" << Kind::Saved << ""
+                                      << "Ana Lima"
+                                      << "A1";
+        QTest::newRow("password in upper case") << "Ana"
+                                                << "a1x" << Kind::Saved << ""
+                                                << "Ana"
+                                                << "A1X";
+        QTest::newRow("name missing") << "   "
+                                      << "A1" << Kind::Refused << "Informe o nome"
+                                      << ""
+                                      << "";
+        QTest::newRow("name of 51 characters")
+            << QString(51, 'n') << "A1" << Kind::Refused << "no máximo 50"
+            << ""
+            << "";
+        QTest::newRow("name of 50 characters")
+            << QString(50, 'n') << "A1" << Kind::Saved << "" << QString(50, 'n') << "A1";
+        QTest::newRow("password missing") << "Ana"
+                                          << "" << Kind::Refused << "de 1 a 5"
+                                          << ""
+                                          << "";
+        QTest::newRow("password of 6") << "Ana"
+                                       << "ABCDEF" << Kind::Refused << "de 1 a 5"
+                                       << ""
+                                       << "";
+        QTest::newRow("blank before") << "Ana"
+                                      << " A1" << Kind::Refused << "espaço"
+                                      << ""
+                                      << "";
+        QTest::newRow("blank after") << "Ana"
+                                     << "A1 " << Kind::Refused << "espaço"
+                                     << ""
+                                     << "";
+        QTest::newRow("blank inside") << "Ana"
+                                      << "A 1" << Kind::Saved << ""
+                                      << "Ana"
+                                      << "A 1";
+        QTest::newRow("taken by an active employee")
+            << "Ana"
+            << "B1" << Kind::Refused << "já é de outro funcionário"
+            << ""
+            << "";
+        QTest::newRow("taken, in lower case")
+            << "Ana"
+            << "b1" << Kind::Refused << "já é de outro funcionário"
+            << ""
+            << "";
+        QTest::newRow("taken by an inactive employee")
+            << "Ana"
+            << "ÇÃO" << Kind::Refused << "já é de outro funcionário"
+            << ""
+            << "";
+        QTest::newRow("taken, differing by accents")
+            << "Ana"
+            << "CAO" << Kind::Refused << "já é de outro funcionário"
+            << ""
+            << "";
+    }
+
+    void rulesOfANewEmployee()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, senha);
+        QFETCH(Kind, kind);
+        QFETCH(QString, message);
+        db.addEmployee("Beto", "B1");
+        db.addEmployee("Caio", "ÇÃO", "N");
+        EmployeeRegistry registry(*DM);
+        const EmployeeRegistry::Outcome outcome = registry.save(newEmployee(nome, senha));
+        QCOMPARE(outcome.kind, kind);
+        QVERIFY2(outcome.message.contains(message), qPrintable(outcome.message));
+        // A refusal names nobody else.
+        QVERIFY(!outcome.message.contains("Beto") && !outcome.message.contains("Caio"));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM funcionario").toInt(),
+                 kind == Kind::Saved ? 3 : 2);
+        if (kind == Kind::Saved) {
+            QTEST(stored("NomeFuncionario", outcome.codigo), "storedName");
+            QTEST(stored("senha", outcome.codigo), "storedPassword");
+            QCOMPARE(stored("Ativo", outcome.codigo), QString("S"));
+        }
+        QCOMPARE(db.scalar("SELECT IS_FREE_LOCK('ponto.funcionario.senha')").toInt(), 1);
+    }
+
+    // Changes to an employee: only what changed is written, the password is kept unless a new
+    // one is given, and the punches keep the password typed then.
+    void changingAnEmployee()
+    {
+        const int ana = db.addEmployee("Ana", "A1", "S", samplePhoto("PNG"));
+        db.addPunch(ana, "Ana", QDate(2026, 3, 2), "08:00:00", "A1");
+        EmployeeRegistry registry(*DM);
+        EmployeeRegistry::Form form{*registry.load(ana), "Ana Lima", {}, true, std::nullopt};
+        QCOMPARE(registry.save(form).kind, Kind::Saved);
+        QCOMPARE(stored("NomeFuncionario", ana), QString("Ana Lima"));
+        QCOMPARE(stored("senha", ana), QString("A1"));
+        QCOMPARE(db.scalar("SELECT Foto FROM funcionario").toByteArray(), samplePhoto("PNG"));
+
+        form = {*registry.load(ana), "Ana Lima", "Z9", false, QByteArray()};
+        QCOMPARE(registry.save(form).kind, Kind::Saved);
+        QCOMPARE(stored("senha", ana), QString("Z9"));
+        QCOMPARE(stored("Ativo", ana), QString("N"));
+        QVERIFY(db.scalar("SELECT Foto IS NULL FROM funcionario").toBool());
+        QCOMPARE(db.scalar("SELECT senha FROM ponto").toString(), QString("A1"));
+
+        // The same password typed again, nothing else changed: saved, no false alarm.
+        form = {*registry.load(ana), "Ana Lima", "Z9", false, std::nullopt};
+        QCOMPARE(registry.save(form).kind, Kind::Saved);
+    }
+
+    // A name can be changed even where the stored password is shared already; the mark in the
+    // grid shows who cannot punch.
+    void sharedPasswordsAreMarked()
+    {
+        const int ana = db.addEmployee("Ana", "X1");
+        db.addEmployee("Bia", "x1", "N");
+        db.addEmployee("Caio", "");
+        db.addEmployee("Dora", "D1");
+        EmployeeRegistry registry(*DM);
+        registry.read();
+        QStringList marks;
+        for (int row = 0; row < registry.count(); ++row)
+            marks << registry.index(row, EmployeeRegistry::ColSenha).data().toString();
+        QCOMPARE(marks, QStringList({"Repetida", "Repetida", "Sem senha", ""}));
+        QCOMPARE(registry.index(1, EmployeeRegistry::ColAtivo).data().toString(), QString("Não"));
+        QCOMPARE(registry.save({*registry.load(ana), "Ana Lima", {}, true, std::nullopt}).kind,
+                 Kind::Saved);
+    }
+
+    // Two workstations edit one employee: the second save is told, and writes nothing.
+    void changedElsewhereIsNotOverwritten_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("name changed") << "UPDATE funcionario SET NomeFuncionario = 'Outra'";
+        QTest::newRow("password's case changed") << "UPDATE funcionario SET senha = 'a1'";
+        QTest::newRow("photo changed") << "UPDATE funcionario SET Foto = 'x'";
+        QTest::newRow("deleted") << "DELETE FROM funcionario";
+    }
+
+    void changedElsewhereIsNotOverwritten()
+    {
+        QFETCH(QString, elsewhere);
+        const int ana = db.addEmployee("Ana", "A1");
+        EmployeeRegistry registry(*DM);
+        const EmployeeRecord read = *registry.load(ana);
+        db.sql(elsewhere);
+        const QString before = db.scalar("SELECT CONCAT_WS('|', NomeFuncionario, senha, Ativo) "
+                                         "FROM funcionario")
+                                   .toString();
+        const EmployeeRegistry::Outcome outcome =
+            registry.save({read, "Ana Lima", {}, false, std::nullopt});
+        QCOMPARE(outcome.kind, Kind::ChangedElsewhere);
+        QVERIFY(outcome.message.contains("outra estação"));
+        QCOMPARE(db.scalar("SELECT CONCAT_WS('|', NomeFuncionario, senha, Ativo) FROM funcionario")
+                     .toString(),
+                 before);
+    }
+
+    // An employee with punches is never deleted; one without is, in one statement that checks.
+    void deletion()
+    {
+        const int ana = db.addEmployee("Ana", "A1");
+        const int bia = db.addEmployee("Bia", "B1");
+        db.addPunch(ana, "Ana", QDate(2026, 3, 2), "08:00:00", "A1");
+        EmployeeRegistry registry(*DM);
+        QCOMPARE(registry.remove(ana), EmployeeRegistry::Removal::HasPunches);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM funcionario").toInt(), 2);
+        // A punch arriving between the check and the deletion keeps the employee.
+        db.addPunch(bia, "Bia", QDate(2026, 3, 2), "08:00:00", "B1");
+        QVERIFY(!FuncionarioGateway(*DM).removeWithoutPunches(bia));
+        db.sql("DELETE FROM ponto WHERE senha = 'B1'");
+        QCOMPARE(registry.remove(bia), EmployeeRegistry::Removal::Removed);
+        QCOMPARE(registry.remove(bia), EmployeeRegistry::Removal::Gone);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM funcionario").toInt(), 1);
+    }
+
+    // The company name goes into the first row as the start reads it, or makes that row.
+    void companyName_data()
+    {
+        QTest::addColumn<QStringList>("rowsBefore");
+        QTest::addColumn<QStringList>("rowsAfter");
+        QTest::newRow("no row") << QStringList() << QStringList({"Padaria Nova"});
+        QTest::newRow("one row") << QStringList({"Antiga"}) << QStringList({"Padaria Nova"});
+        QTest::newRow("two rows") << QStringList({"Primeira", "Segunda"})
+                                  << QStringList({"Padaria Nova", "Segunda"});
+    }
+
+    void companyName()
+    {
+        QFETCH(QStringList, rowsBefore);
+        for (const QString& name : rowsBefore)
+            db.sql("INSERT INTO configuracao (Nome, Cidade) VALUES (:nome, 'Santos')",
+                   {{"nome", name}});
+        FakeMessages boxes;
+        TFrmPrincipal main;
+        TFrmCadastro registry;
+        registry.show();
+        QCOMPARE(registry.edtEmpresa->text(), rowsBefore.value(0));
+        registry.edtEmpresa->setText("  Padaria Nova ");
+        clickThrough(registry.btnSalvarEmpresa);
+        QStringList rows;
+        for (int i = 0; i < rowsBefore.size() || i < 1; ++i)
+            rows << db.scalar(QStringLiteral("SELECT Nome FROM configuracao LIMIT %1, 1").arg(i))
+                        .toString();
+        QTEST(rows, "rowsAfter");
+        if (!rowsBefore.isEmpty())
+            QCOMPARE(db.scalar("SELECT Cidade FROM configuracao LIMIT 1").toString(),
+                     QString("Santos")); // only Nome is written
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM configuracao").toInt(),
+                 std::max<qsizetype>(1, rowsBefore.size()));
+        // This workstation's main window shows it at once.
+        QVERIFY(main.windowTitle().startsWith("EMPRESA : Padaria Nova - VERSÃO"));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Information);
+    }
+
+    // As a new user would: the terminal's "Cadastro", the access code, a new employee with a
+    // large photo and a password; then a punch with it shows the photo as stored.
+    void registerThenPunch()
+    {
+        FakeMessages boxes;
+        QTemporaryDir dir;
+        {
+            QImage big(3000, 2000, QImage::Format_RGB32);
+            big.fill(Qt::darkGreen);
+            QVERIFY(big.save(dir.filePath("foto.jpg"), "JPEG"));
+        }
+        boxes.openPath = dir.filePath("foto.jpg");
+        TFrmPontootica terminal;
+        terminal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&terminal));
+        bool registered = false;
+        whenModalOpens<TFrmLiberacao>(this, [&](TFrmLiberacao* release) {
+            whenModalOpens<TFrmCadastro>(this, [&](TFrmCadastro* registry) {
+                clickThrough(registry->btnNovo);
+                clickThrough(registry->edtNome);
+                typeThrough(registry->edtNome, "Rita Nova");
+                clickThrough(registry->edtSenha);
+                typeThrough(registry->edtSenha, "r7");
+                clickThrough(registry->btnFoto);
+                QVERIFY(!registry->imgFoto->pixmap().isNull());
+                clickThrough(registry->btnSalvar);
+                QCOMPARE(registry->myFuncionarios->count(), 1);
+                QVERIFY(registry->currentCode() > 0);
+                registered = true;
+                clickThrough(registry->Panel5);
+            });
+            typeThrough(release->Edit1, "ADMPAINEL7319");
+            clickThrough(release->SpeedButton1);
+        });
+        clickThrough(terminal.btnCadastro);
+        QVERIFY(registered);
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        QCOMPARE(boxes.fileCaptions, QStringList{"Escolher a foto do funcionário"});
+        const QByteArray photo = db.scalar("SELECT Foto FROM funcionario").toByteArray();
+        QCOMPARE(QImage::fromData(photo).size(), QSize(160, 106));
+        QCOMPARE(db.scalar("SELECT senha FROM funcionario").toString(), QString("R7"));
+
+        clickThrough(terminal.edtLocalizar);
+        typeThrough(terminal.edtLocalizar, "R7");
+        clickThrough(terminal.SpeedButton2);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto").toInt(), 1);
+        QCOMPARE(db.scalar("SELECT foto FROM ponto").toByteArray(), photo);
+        QCOMPARE(terminal.DBText1->text(), QString("Rita Nova"));
+        QCOMPARE(terminal.DBImage1->pixmap().size(), QSize(160, 106));
+    }
+
+    // Leaving an employee with unsaved changes asks first; No keeps the form as typed.
+    void unsavedChangesAreNotDroppedSilently()
+    {
+        db.addEmployee("Ana", "A1");
+        db.addEmployee("Bia", "B1");
+        FakeMessages boxes;
+        boxes.answers << QMessageBox::No << QMessageBox::Yes;
+        TFrmCadastro registry;
+        registry.show();
+        QCOMPARE(registry.edtNome->text(), QString("Ana"));
+        clickThrough(registry.edtNome);
+        typeThrough(registry.edtNome, "x");
+        QTableView* grid = registry.CRDBGrid1;
+        const QPoint bia = grid->visualRect(registry.myFuncionarios->index(1, 1)).center();
+        clickThrough(grid->viewport(), Qt::LeftButton, bia);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].defaultButton, QMessageBox::No);
+        QCOMPARE(registry.edtNome->text(), QString("Anax"));
+        QCOMPARE(grid->currentIndex().row(), 0);
+        clickThrough(grid->viewport(), Qt::LeftButton, bia);
+        QCOMPARE(registry.edtNome->text(), QString("Bia"));
+        QCOMPARE(
+            db.scalar("SELECT COUNT(*) FROM funcionario WHERE NomeFuncionario = 'Ana'").toInt(), 1);
+    }
+
+    // "Excluir": deletes after the question, No by default; offers deactivation instead when
+    // the employee has punches.
+    void deletingFromTheWindow_data()
+    {
+        QTest::addColumn<bool>("punched");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("employees");
+        QTest::addColumn<QString>("ativo");
+        QTest::newRow("no punches, yes")
+            << false << int(QMessageBox::Yes) << "Deseja excluir" << 0 << "";
+        QTest::newRow("no punches, no")
+            << false << int(QMessageBox::No) << "Deseja excluir" << 1 << "S";
+        QTest::newRow("punches, deactivate")
+            << true << int(QMessageBox::Yes) << "desativá-lo" << 1 << "N";
+        QTest::newRow("punches, keep") << true << int(QMessageBox::No) << "desativá-lo" << 1 << "S";
+    }
+
+    void deletingFromTheWindow()
+    {
+        QFETCH(bool, punched);
+        QFETCH(int, answer);
+        const int ana = db.addEmployee("Ana", "A1");
+        if (punched)
+            db.addPunch(ana, "Ana", QDate(2026, 3, 2), "08:00:00", "A1");
+        FakeMessages boxes;
+        boxes.answers << QMessageBox::StandardButton(answer);
+        TFrmCadastro registry;
+        registry.show();
+        clickThrough(registry.btnExcluir);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].title, QString("Exclusão"));
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Question);
+        QCOMPARE(boxes.boxes[0].defaultButton, QMessageBox::No);
+        QFETCH(QString, question);
+        QVERIFY(boxes.boxes[0].text.contains(question));
+        QTEST(db.scalar("SELECT COUNT(*) FROM funcionario").toInt(), "employees");
+        QTEST(db.scalar("SELECT IFNULL(MAX(Ativo), '') FROM funcionario").toString(), "ativo");
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto").toInt(), punched ? 1 : 0);
+        QCOMPARE(registry.myFuncionarios->count(),
+                 db.scalar("SELECT COUNT(*) FROM funcionario").toInt());
+    }
+};
+
+PONTO_TEST_MAIN(TestRegistry)
+#include "tst_registry.moc"
