@@ -1,25 +1,49 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a private MariaDB server with sample data in
-# .demo-db/, writes Admin.ini beside the program and opens it. The server stops with it.
+# Installs what is missing, builds, starts a private MariaDB server in .demo-db/, writes
+# Admin.ini beside the program and opens it. The server stops with the program.
+# The database is kept between runs, so punches made in the demo are there the next time;
+# sample data is loaded only into an empty database.
+#   scripts/demo.sh           open the demo
+#   scripts/demo.sh --reset   start over with fresh sample data
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 port=${PONTO_DEMO_PORT:-3407}
 build=${BUILD_DIR:-$root/build}
+dir="$root/.demo-db"
+
+reset=0
+case "${1:-}" in
+  --reset) reset=1 ;;
+  "") ;;
+  *) echo "uso: scripts/demo.sh [--reset]" >&2; exit 2 ;;
+esac
+
+"$root/scripts/deps.sh"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "Sem tela gráfica (DISPLAY vazio): rode 'xvfb-run -a scripts/demo.sh' para abrir o programa numa tela virtual."
+  # deps.sh has installed the virtual display; say the command that works now.
+  echo "Sem tela gráfica (DISPLAY vazio). Abra o programa numa tela virtual com:"
+  echo "  xvfb-run -a $root/scripts/demo.sh${1:+ $1}"
   exit 1
 fi
 
-"$root/scripts/deps.sh"
 BUILD_DIR=$build "$root/scripts/build.sh"
 
-dir="$root/.demo-db"
+if [ "$reset" -eq 1 ]; then
+  "$root/scripts/dbserver.sh" stop "$dir"
+  rm -rf "$dir"
+fi
 "$root/scripts/dbserver.sh" start "$dir" "$port" ponto
 trap '"$root/scripts/dbserver.sh" stop "$dir"' EXIT
 trap 'exit 130' INT TERM HUP
-"$build/tools/ponto-sample-data" 127.0.0.1 "$port" ponto
+
+employees=$("$root/scripts/dbserver.sh" sql "$dir" ponto -N -e 'SELECT COUNT(*) FROM funcionario')
+if [ "$employees" -eq 0 ]; then
+  "$build/tools/ponto-sample-data" 127.0.0.1 "$port" ponto
+else
+  echo "Banco do demo mantido de antes ($employees funcionários); para recomeçar com os dados de exemplo: scripts/demo.sh --reset"
+fi
 
 printf '[LOCAL]\r\nPORTA=%s\r\nSERVIDOR=127.0.0.1\r\nBANCO=ponto\r\n' "$port" >"$build/app/Admin.ini"
-echo "Senhas de exemplo: 1001 a 1008. Código de liberação: ADMPAINEL7319."
+echo "Senhas de exemplo: 1001 a 1008. Código de liberação (Alteração e Cadastro): ADMPAINEL7319."
 "$build/app/ponto"

@@ -1,5 +1,7 @@
 // Fills a database with the demo's sample data: a company, eight employees with portraits
-// (one inactive, one without photo) and the punches of the month that ends today.
+// (one inactive, one without photo) and the punches of the month that ends today. Today holds
+// at most two punches an employee, and some none, so every sample password can still punch
+// today at any hour.
 //   ponto-sample-data HOST PORT DATABASE
 #include "db/UDm.h"
 #include "ui/Artwork.h"
@@ -122,7 +124,9 @@ int main(int argc, char** argv)
                              "hora, c, senha) VALUES (:codigo, :nome, :foto, :data, :hora, 1, "
                              ":senha)"));
     int punches = 0;
+    QStringList noneToday, twoToday;
     for (int i = 0; i < int(std::size(People)); ++i) {
+        int today = 0;
         const Person& person = People[i];
         const QByteArray bytes = photo(person);
         for (QDate day = first; day <= now.date(); day = day.addDays(1)) {
@@ -133,6 +137,8 @@ int main(int argc, char** argv)
                 times = {QTime(8, 0), QTime(12, 0)};
             for (QTime& time : times)
                 time = time.addSecs(random.bounded(-600, 900));
+            if (day == now.date())
+                times = i % 3 == 0 ? QList<QTime>() : times.mid(0, 2); // room left to punch
             const int roll = random.bounded(100);
             if (roll < 4)
                 times.removeLast(); // forgot to punch out
@@ -151,12 +157,21 @@ int main(int argc, char** argv)
                 q.bindValue(QStringLiteral(":senha"), QString::fromLatin1(person.senha));
                 runPrepared(q);
                 ++punches;
+                today += day == now.date();
             }
         }
+        if (today == 0)
+            noneToday << QString::fromLatin1(person.senha);
+        else if (today == 2)
+            twoToday << QString::fromLatin1(person.senha);
     }
     db.commit();
     std::printf("Dados de exemplo: %d funcionários, %d batidas de %s a %s.\n",
                 int(std::size(People)), punches, qPrintable(first.toString(Qt::ISODate)),
                 qPrintable(now.date().toString(Qt::ISODate)));
+    std::printf("Todas as senhas de exemplo (1001 a 1008) ainda podem bater o ponto hoje. Sem "
+                "batidas hoje: %s; já com duas: %s.\n",
+                noneToday.isEmpty() ? "nenhuma" : qPrintable(noneToday.join(QStringLiteral(", "))),
+                twoToday.isEmpty() ? "nenhuma" : qPrintable(twoToday.join(QStringLiteral(", "))));
     return 0;
 }
