@@ -1,88 +1,26 @@
-// Punch latency against the private server, as a ratio to a bare round trip, and how it
-// grows with the size of ponto. Prints its figures; asserts nothing.
+// Punches and the terminal's re-reading with photos of real sizes, against the private server.
+// Every figure is measured in rounds alternating with the one it is compared to (A, B, A,
+// B...), so the machine's drift falls on both; min and median are printed. Asserts nothing.
 #include "bench/BenchSupport.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/PunchRecorder.h"
+#include "punch/UPontootica.h"
 #include "tests/TestSupport.h"
 
-#include <QElapsedTimer>
+#include <QLabel>
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-// One round trip: a statement sent as text on the module's connection.
-double selectOneMedian(TDM& dm, int rounds)
-{
-    QSqlQuery q(dm.MyConnection1());
-    QList<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        q.exec("SELECT 1");
-        q.next();
-        times << t.nsecsElapsed() / 1e3;
-    }
-    return median(times);
-}
-
-// Each attempt punches a password of its own, so every list holds the day's one punch.
-double punchMedian(TestDatabase& db, TDM& dm, int rounds, int round)
-{
-    // The first punches after a bulk fill meet the server still flushing it: not timed.
-    constexpr int WarmUp = 100;
-    const QByteArray photo = samplePhoto("JPEG");
-    QStringList passwords;
-    for (int i = 0; i < WarmUp + rounds; ++i) {
-        passwords << QStringLiteral("%1%2").arg(QChar('A' + round)).arg(i, 4, 10, QChar('0'));
-        db.addEmployee(QStringLiteral("Funcionário %1").arg(passwords.back()), passwords.back(),
-                       "S", photo);
-    }
-    PunchList list(dm);
-    EmployeeLookup lookup(dm);
-    QList<double> times;
-    for (int i = 0; i < passwords.size(); ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (RecordPunch(list, lookup, passwords[i]) != prRecorded)
-            qFatal("punch refused");
-        if (i >= WarmUp)
-            times << t.nsecsElapsed() / 1e3;
-    }
-    return median(times);
-}
-
-// The terminal's automatic re-reading of a list of four punches.
-double refreshMedian(TestDatabase& db, TDM& dm)
-{
-    const QByteArray photo = samplePhoto("JPEG");
-    db.sql("DELETE FROM ponto WHERE senha = 'R4'");
-    for (const char* hora : {"08:00:00", "12:00:00", "13:00:00", "17:00:00"})
-        db.sql("INSERT INTO ponto (codigofuncionario, nomefuncionario, foto, data, hora, c, senha) "
-               "VALUES (1, 'Quatro', :foto, CURDATE(), :hora, 1, 'R4')",
-               {{"foto", photo}, {"hora", hora}});
-    PunchList list(dm);
-    list.open(QDate::currentDate(), "R4");
-    for (int i = 0; i < 100; ++i)
-        list.refresh(); // warm-up, not timed
-    QList<double> times;
-    for (int i = 0; i < 1000; ++i) {
-        QElapsedTimer t;
-        t.start();
-        list.refresh();
-        times << t.nsecsElapsed() / 1e3;
-    }
-    if (list.count() != 4)
-        qFatal("expected four punches");
-    return median(times);
-}
+constexpr int Rounds = 20;
+constexpr int PerRound = 10;
 
 void fillPonto(TestDatabase& db, int rows)
 {
-    db.sql("DELETE FROM ponto");
     // Other dates and passwords than the ones the benchmark punches.
     db.sql(QStringLiteral("INSERT INTO ponto (codigofuncionario, nomefuncionario, data, hora, c, "
                           "senha) SELECT seq % 500, CONCAT('Outro ', seq % 500), "
@@ -93,6 +31,58 @@ void fillPonto(TestDatabase& db, int rows)
     db.sql("ANALYZE TABLE ponto");
 }
 
+// A database ready for punching: ponto filled with other punches, and employees with the
+// photo, each with a password of their own so every punch meets a list of one.
+struct Workstation
+{
+    Workstation(const QString& name, int pontoRows, const QByteArray& photo, int employees)
+        : db(name), dm(nullptr, name)
+    {
+        fillPonto(db, pontoRows);
+        for (int i = 0; i < employees; ++i) {
+            passwords << QStringLiteral("P%1").arg(i, 4, 10, QChar('0'));
+            db.addEmployee(QStringLiteral("Funcionário %1").arg(i), passwords.back(), "S", photo);
+        }
+        dm.DataModuleCreate(db.settings());
+        list = std::make_unique<PunchList>(dm);
+        lookup = std::make_unique<EmployeeLookup>(dm);
+    }
+    void punch()
+    {
+        if (RecordPunch(*list, *lookup, passwords.at(next++)) != prRecorded)
+            qFatal("punch refused");
+    }
+    void selectOne()
+    {
+        QSqlQuery q(dm.MyConnection1());
+        q.exec("SELECT 1");
+        q.next();
+    }
+
+    TestDatabase db;
+    TDM dm;
+    QStringList passwords;
+    int next = 0;
+    std::unique_ptr<PunchList> list;
+    std::unique_ptr<EmployeeLookup> lookup;
+};
+
+void print(const char* name, const Samples& samples)
+{
+    std::printf("  %-44s min %9.1f us  median %9.1f us\n", name, samples.min(), samples.median());
+}
+
+// Four punches of today for one password, each with the photo given.
+void fourPunches(TestDatabase& db, const QString& senha, const QByteArray& photo)
+{
+    for (const char* hora : {"08:00:00", "12:00:00", "13:00:00", "17:00:00"})
+        db.sql("INSERT INTO ponto (codigofuncionario, nomefuncionario, foto, data, hora, c, senha) "
+               "VALUES (1, 'Quatro', :foto, CURDATE(), :hora, 1, :senha)",
+               {{"foto", photo.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : photo},
+                {"hora", hora},
+                {"senha", senha}});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,40 +90,62 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setUpTestApplication();
-    TestDatabase db("bench_punch");
-    TDM dm(nullptr, "bench");
-    dm.DataModuleCreate(db.settings());
-    const int rounds = 300;
+    const QByteArray photo = cameraPhoto(150 * 1024);
+    const QByteArray bigPhoto = cameraPhoto(5 * 1024 * 1024);
+    constexpr int WarmUp = 50;
+    const int employees = WarmUp + Rounds * PerRound;
 
-    std::printf("punch latency (median of %d RecordPunch, photo of %lld bytes)\n", rounds,
-                static_cast<long long>(samplePhoto("JPEG").size()));
-    fillPonto(db, 1000);
-    selectOneMedian(dm, 200); // warm up
-    const double roundTrip = selectOneMedian(dm, 1000);
-    const double small = punchMedian(db, dm, rounds, 0);
-    std::printf("  SELECT 1 round trip           %8.1f us\n", roundTrip);
-    std::printf("  RecordPunch, 1,000 rows       %8.1f us  ratio to SELECT 1: %.2f (goal <= 6)\n",
-                small, small / roundTrip);
+    Workstation small("bench_punch", 1000, photo, employees);
+    std::printf("punch (RecordPunch) with a %lld-byte JPEG photo, %d rounds of %d\n",
+                static_cast<long long>(photo.size()), Rounds, PerRound);
+    for (int i = 0; i < WarmUp; ++i) {
+        small.punch();
+        small.selectOne();
+    }
+    const auto [roundTrip, punch] = interleaved(
+        Rounds, PerRound, [&] { small.selectOne(); }, [&] { small.punch(); });
+    print("SELECT 1 round trip", roundTrip);
+    print("RecordPunch, 1,000 rows in ponto", punch);
+    std::printf("  ratio of medians: %.2f (goal <= 6)\n", punch.median() / roundTrip.median());
 
-    // The private server writes its log at every commit but flushes it to disk once a
-    // second; a server that flushes at every commit pays one disk flush per punch.
-    db.sql("SET GLOBAL innodb_flush_log_at_trx_commit = 1");
-    const double durable = punchMedian(db, dm, rounds, 2);
-    std::printf("  RecordPunch, 1,000 rows, disk flush at every commit %8.1f us  ratio: %.2f\n",
-                durable, durable / selectOneMedian(dm, 1000));
-    db.sql("SET GLOBAL innodb_flush_log_at_trx_commit = 2");
+    {
+        Workstation large("bench_punch_large", 1000000, photo, employees);
+        for (int i = 0; i < WarmUp; ++i)
+            large.punch();
+        Workstation again("bench_punch_again", 1000, photo, employees);
+        for (int i = 0; i < WarmUp; ++i)
+            again.punch();
+        const auto [thousand, million] = interleaved(
+            Rounds, PerRound, [&] { again.punch(); }, [&] { large.punch(); });
+        print("RecordPunch, 1,000 rows in ponto", thousand);
+        print("RecordPunch, 1,000,000 rows in ponto", million);
+        std::printf("  growth 1,000,000 / 1,000 rows (medians): %.2f (goal <= 1.2)\n",
+                    million.median() / thousand.median());
+    }
 
-    const double refreshSmall = refreshMedian(db, dm);
-
-    fillPonto(db, 1000000);
-    const double large = punchMedian(db, dm, rounds, 1);
-    std::printf("  RecordPunch, 1,000,000 rows   %8.1f us  ratio to SELECT 1: %.2f\n", large,
-                large / selectOneMedian(dm, 1000));
-    std::printf("  growth 1,000,000 / 1,000 rows: %.2f (goal <= 1.2)\n", large / small);
-    const double refreshLarge = refreshMedian(db, dm);
-    std::printf("terminal re-reading of a list of four punches (median of 1000)\n");
-    std::printf("  1,000 rows in ponto      %8.1f us\n", refreshSmall);
-    std::printf("  1,000,000 rows in ponto  %8.1f us  ratio: %.2f (goal <= 1.2)\n", refreshLarge,
-                refreshLarge / refreshSmall);
+    std::printf("terminal re-reading of a list of four punches, photos of %lld bytes against "
+                "none, %d rounds of %d\n",
+                static_cast<long long>(bigPhoto.size()), Rounds, PerRound);
+    fourPunches(small.db, "R4", bigPhoto);
+    fourPunches(small.db, "N4", QByteArray());
+    // Two terminals, each showing one list, re-read as their timer does: the reading and the
+    // showing of the current punch's photo.
+    DM = &small.dm;
+    TFrmPontootica withPhotos, without;
+    withPhotos.MyPonto->open(QDate::currentDate(), "R4");
+    without.MyPonto->open(QDate::currentDate(), "N4");
+    if (withPhotos.MyPonto->count() != 4 || without.MyPonto->count() != 4)
+        qFatal("expected four punches in each list");
+    const auto reread = [](TFrmPontootica& terminal) {
+        QMetaObject::invokeMethod(terminal.refreshTimer, "timeout");
+    };
+    const auto [none, photos] = interleaved(
+        Rounds, PerRound, [&] { reread(without); }, [&] { reread(withPhotos); });
+    if (withPhotos.DBImage1->pixmap().isNull())
+        qFatal("the photo was not shown");
+    DM = nullptr;
+    print("four punches without photos", none);
+    print("four punches with photos", photos);
+    std::printf("  ratio of medians: %.2f (goal <= 1.5)\n", photos.median() / none.median());
     return 0;
 }
