@@ -97,7 +97,22 @@ QVector<ReportItem> detail(const DaySheetRow& row)
     return items;
 }
 
+// The title band: the company, a line naming whose page it is, the period and the date.
+QVector<ReportItem> titleBand(const QString& company, const QString& whoName, const QString& who,
+                              const QString& period, const QDate& printed)
+{
+    return {line(QStringLiteral("RLBand1"), 0),
+            text(QStringLiteral("RLDBText4"), QRectF(1, 3, 43, 17), company, 15),
+            text(whoName, QRectF(1, 23, 58, 16), who),
+            text(QStringLiteral("RLLabel2"), QRectF(1, 43, 58, 16), period),
+            text(QStringLiteral("RLSystemInfo1"), QRectF(744, 5, 74, 16),
+                 QStringLiteral("Data: ") + Formats::shortDate(printed))};
+}
+
 } // namespace
+
+const QString ReportLayout::LeftOutHeading =
+    QStringLiteral("Funcionários ativos sem batidas no período:");
 
 QStringList ReportPage::texts() const
 {
@@ -127,13 +142,10 @@ QVector<ReportPage> ReportLayout::prepare(const ReportInput& input)
     QVector<ReportPage> pages;
     Pages place(pages);
 
-    place.band(59, {line(QStringLiteral("RLBand1"), 0),
-                    text(QStringLiteral("RLDBText4"), QRectF(1, 3, 43, 17), input.company, 15),
-                    text(QStringLiteral("RLLabel1"), QRectF(1, 23, 58, 16), input.employeeLine),
-                    text(QStringLiteral("RLLabel2"), QRectF(1, 43, 58, 16), input.periodLine),
-                    text(QStringLiteral("RLSystemInfo1"), QRectF(744, 5, 74, 16),
-                         QStringLiteral("Data: ") + Formats::shortDate(input.printed)),
-                    text(QStringLiteral("RLSystemInfo2"), QRectF(744, 24, 160, 16), {})});
+    QVector<ReportItem> title = titleBand(input.company, QStringLiteral("RLLabel1"),
+                                          input.employeeLine, input.periodLine, input.printed);
+    title << text(QStringLiteral("RLSystemInfo2"), QRectF(744, 24, 160, 16), {});
+    place.band(59, title);
 
     int details = 0;
     for (qsizetype i = 0; i < input.rows.size();) {
@@ -166,4 +178,38 @@ QVector<ReportPage> ReportLayout::prepare(const ReportInput& input)
         if (item.name == u"RLSystemInfo2")
             item.text = QStringLiteral("Pagina: %1").arg(pages.size());
     return pages;
+}
+
+QString ReportLayout::employeeLine(const QString& name)
+{
+    return QStringLiteral("Nome do Funcionario => ") + name;
+}
+
+QString ReportLayout::periodLine(const QDate& first, const QDate& last)
+{
+    return QStringLiteral("Relatorio de Ponto do Funcionario no Periodo: ") +
+           Formats::shortDate(first) + QStringLiteral(" à ") + Formats::shortDate(last);
+}
+
+QVector<ReportPage> ReportLayout::prepareDocument(const DocumentInput& input)
+{
+    QVector<ReportPage> pages;
+    const QString period = periodLine(input.first, input.last);
+    for (const EmployeeSheet& sheet : input.sheets)
+        pages += prepare({input.company, employeeLine(sheet.name), period, input.printed,
+                          sheet.rows, sheet.periodTotal});
+    if (input.leftOut.isEmpty())
+        return pages;
+
+    QVector<ReportPage> leftOut;
+    Pages place(leftOut);
+    place.band(59, titleBand(input.company, QStringLiteral("LeftOutHeading"), LeftOutHeading,
+                             period, input.printed));
+    for (const QString& name : input.leftOut) {
+        if (!place.fits(20))
+            place.newPage();
+        place.band(20, {text(QStringLiteral("LeftOutName"), QRectF(1, 2, 400, 16), name),
+                        line(QStringLiteral("LeftOutLine"), 20)});
+    }
+    return pages + leftOut;
 }
