@@ -183,16 +183,17 @@ bool TOpPontoFunc::buildEveryone(PeriodSheets& sheets)
     progress.setAutoReset(false);
     progress.setMinimumDuration(0);
     progress.setRange(0, sheets.total());
+    // Through the dialog, which grows to a longer text.
     const auto tell = [&](const QString& what) {
-        label->setText(QStringLiteral("%1 de %2 funcionários prontos.\n%3")
-                           .arg(sheets.done())
-                           .arg(sheets.total())
-                           .arg(what));
+        progress.setLabelText(QStringLiteral("%1 de %2 funcionários prontos.\n%3")
+                                  .arg(sheets.done())
+                                  .arg(sheets.total())
+                                  .arg(what));
     };
     const auto forget = qScopeGuard([&] { sheets.beforeRetry = {}; }); // it refers to locals
     sheets.beforeRetry = [&](int attempt) {
-        tell(QStringLiteral("Outra estação está montando um quadro de horas; nova tentativa "
-                            "(%1 de %2)…")
+        tell(QStringLiteral("Outra estação está montando um quadro de horas.\n"
+                            "Nova tentativa (%1 de %2)…")
                  .arg(attempt)
                  .arg(PeriodSheets::Attempts));
         QCoreApplication::processEvents();

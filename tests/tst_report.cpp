@@ -93,6 +93,8 @@ public:
             if (!said.contains(label->text()))
                 said << label->text();
             plainText = label->textFormat() == Qt::PlainText;
+            if (progress->isVisible() && label->width() < label->sizeHint().width())
+                cut << label->text();
             okEnabled = okEnabled || m_options.BitBtn1->isEnabled();
             title = progress->windowTitle();
             if (m_step)
@@ -102,6 +104,7 @@ public:
     }
 
     QStringList said;
+    QStringList cut; // texts wider than the dialog showed them
     QString title;
     bool plainText = false;
     bool okEnabled = false;
@@ -328,6 +331,7 @@ private slots:
                                           said.arg(1).arg("Ana Lima"), said.arg(2).arg("Bia Souza"),
                                           said.arg(3).arg("Carlos Saiu")}));
         QVERIFY(!watch.okEnabled);
+        QCOMPARE(watch.cut, QStringList());
 
         QCOMPARE(openPreviews().size(), 1);
         const ReportPreview* preview = openPreviews().front();
@@ -413,14 +417,15 @@ private slots:
         options.DTI->setDate(D1);
         options.CheckBoxTodos->setChecked(true);
         ProgressWatch watch(options, [&](QProgressDialog* progress) {
-            if (progress->labelText().contains("nova tentativa"))
+            if (progress->labelText().contains("Nova tentativa"))
                 db.scalar("SELECT RELEASE_LOCK(:n)", lock);
         });
         QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
         db.scalar("SELECT RELEASE_LOCK(:n)", lock);
         QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
         QVERIFY(watch.said.contains("0 de 2 funcionários prontos.\nOutra estação está montando "
-                                    "um quadro de horas; nova tentativa (2 de 3)…"));
+                                    "um quadro de horas.\nNova tentativa (2 de 3)…"));
+        QCOMPARE(watch.cut, QStringList());
         QCOMPARE(openPreviews().size(), 1);
         QCOMPARE(reportsOf(openPreviews().front()).size(), 2);
     }
