@@ -97,14 +97,11 @@ QVector<ReportItem> detail(const DaySheetRow& row)
     return items;
 }
 
-// The title band: the company, a line naming whose page it is, the period and the date.
-QVector<ReportItem> titleBand(const QString& company, const QString& whoName, const QString& who,
-                              const QString& period, const QDate& printed)
+// What every title band starts with: its top line, the company and the date.
+QVector<ReportItem> titleBand(const QString& company, const QDate& printed)
 {
     return {line(QStringLiteral("RLBand1"), 0),
             text(QStringLiteral("RLDBText4"), QRectF(1, 3, 43, 17), company, 15),
-            text(whoName, QRectF(1, 23, 58, 16), who),
-            text(QStringLiteral("RLLabel2"), QRectF(1, 43, 58, 16), period),
             text(QStringLiteral("RLSystemInfo1"), QRectF(744, 5, 74, 16),
                  QStringLiteral("Data: ") + Formats::shortDate(printed))};
 }
@@ -142,10 +139,11 @@ QVector<ReportPage> ReportLayout::prepare(const ReportInput& input)
     QVector<ReportPage> pages;
     Pages place(pages);
 
-    QVector<ReportItem> title = titleBand(input.company, QStringLiteral("RLLabel1"),
-                                          input.employeeLine, input.periodLine, input.printed);
-    title << text(QStringLiteral("RLSystemInfo2"), QRectF(744, 24, 160, 16), {});
-    place.band(59, title);
+    place.band(59,
+               titleBand(input.company, input.printed)
+                   << text(QStringLiteral("RLLabel1"), QRectF(1, 23, 58, 16), input.employeeLine)
+                   << text(QStringLiteral("RLLabel2"), QRectF(1, 43, 58, 16), input.periodLine)
+                   << text(QStringLiteral("RLSystemInfo2"), QRectF(744, 24, 160, 16), {}));
 
     int details = 0;
     for (qsizetype i = 0; i < input.rows.size();) {
@@ -203,8 +201,12 @@ QVector<ReportPage> ReportLayout::prepareDocument(const DocumentInput& input)
 
     QVector<ReportPage> leftOut;
     Pages place(leftOut);
-    place.band(59, titleBand(input.company, QStringLiteral("LeftOutHeading"), LeftOutHeading,
-                             period, input.printed));
+    // The company, the period and the date as the reports' titles give them, then the heading.
+    place.band(39, titleBand(input.company, input.printed)
+                       << text(QStringLiteral("RLLabel2"), QRectF(1, 23, 58, 16), period));
+    place.band(24,
+               {line(QStringLiteral("LeftOutLine"), 0),
+                text(QStringLiteral("LeftOutHeading"), QRectF(1, 4, 400, 17), LeftOutHeading, 15)});
     for (const QString& name : input.leftOut) {
         if (!place.fits(20))
             place.newPage();
