@@ -153,7 +153,7 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
     // Above the day sheet it exports, at the right end of the navigator's strip.
     SpeedButtonPlanilha = speedButton(
         this, QStringLiteral("SpeedButtonPlanilha"), QStringLiteral("&Exportar planilha"),
-        Artwork::spreadsheet(18), QRect(802, 262, 140, 24), Qt::ToolButtonTextBesideIcon);
+        Artwork::spreadsheet(18), QRect(802, 264, 140, 22), Qt::ToolButtonTextBesideIcon);
 
     CRDBGrid2 = grid(new QTableView(this), QStringLiteral("CRDBGrid2"), QRect(0, 286, 937, 379));
     CRDBGrid2->setModel(myPontoTmp);
