@@ -136,20 +136,26 @@ void TOpPontoFunc::BitBtn1Click()
     accept();
 }
 
-void TOpPontoFunc::oneEmployeeReport()
+EmployeeSheet TOpPontoFunc::currentEmployeeSheet()
 {
     // The employee is the list's current one; its name goes into the rows and the title.
     const int code = MyCarro->currentCode();
     const QString name = MyCarro->currentName();
     const DaySheet sheet =
         DaySheetBuilder(*DM).build(code, name, DTI->date(), DTF->date(), DaySheetVariant::Report);
-    if (!sheet.hadPunches)
-        return;
+    return {code, name, sheet.rows, sheet.periodTotal};
+}
+
+void TOpPontoFunc::oneEmployeeReport()
+{
+    const EmployeeSheet sheet = currentEmployeeSheet();
+    if (sheet.rows.isEmpty())
+        return; // no punches in the period
     tothorasrel = sheet.periodTotal;
     TRptPonto report(*DM);
     RptPonto = &report;
     report.ponto = sheet.rows;
-    report.RLLabel1 = ReportLayout::employeeLine(name);
+    report.RLLabel1 = ReportLayout::employeeLine(sheet.name);
     report.RLLabel2 = ReportLayout::periodLine(DTI->date(), DTF->date());
     report.tothorasrel = tothorasrel;
     report.Preview();
@@ -226,13 +232,8 @@ void TOpPontoFunc::BitBtnPlanilhaClick()
             if (!buildEveryone(everyone))
                 return;
             sheets = everyone.sheets();
-        } else {
-            const int code = MyCarro->currentCode();
-            const QString name = MyCarro->currentName();
-            const DaySheet sheet = DaySheetBuilder(*DM).build(code, name, DTI->date(), DTF->date(),
-                                                              DaySheetVariant::Report);
-            if (sheet.hadPunches)
-                sheets.push_back({code, name, sheet.rows, sheet.periodTotal});
+        } else if (EmployeeSheet sheet = currentEmployeeSheet(); !sheet.rows.isEmpty()) {
+            sheets.push_back(std::move(sheet));
         }
         if (sheets.isEmpty()) {
             showExclamation(this, QStringLiteral("Atenção"),

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QString>
 
+struct EmployeeSheet;
 class EmployeeList;
 class EmployeeLookupEdit;
 class PeriodSheets;
@@ -48,6 +49,9 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
+    // The day sheet of the list's current employee; no rows when the period has no punches.
+    // Throws AppError.
+    EmployeeSheet currentEmployeeSheet();
     void oneEmployeeReport();
     void everyEmployeeReport();
     // Builds the day sheet of everyone with punches in the period, one after another, in a
