@@ -5,6 +5,7 @@
 #include "db/EmployeeList.h"
 #include "db/UDm.h"
 #include "timesheet/DaySheetBuilder.h"
+#include "timesheet/DaySheetCsv.h"
 #include "ui/Artwork.h"
 #include "ui/EmployeeLookupEdit.h"
 #include "ui/Messages.h"
@@ -149,6 +150,11 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
         navButton(QStringLiteral("Refresh"), style()->standardIcon(QStyle::SP_BrowserReload),
                   QStringLiteral("Atualizar Registro"));
 
+    // Above the day sheet it exports, at the right end of the navigator's strip.
+    SpeedButtonPlanilha = speedButton(
+        this, QStringLiteral("SpeedButtonPlanilha"), QStringLiteral("&Exportar planilha"),
+        Artwork::spreadsheet(18), QRect(802, 264, 140, 22), Qt::ToolButtonTextBesideIcon);
+
     CRDBGrid2 = grid(new QTableView(this), QStringLiteral("CRDBGrid2"), QRect(0, 286, 937, 379));
     CRDBGrid2->setModel(myPontoTmp);
     CRDBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -191,6 +197,8 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
 
     connect(Panel5, &Panel::clicked, this, &TFrmAlteracaoPonto::Panel5Click);
     connect(TSpeedButton, &QToolButton::clicked, this, &TFrmAlteracaoPonto::TSpeedButtonClick);
+    connect(SpeedButtonPlanilha, &QToolButton::clicked, this,
+            &TFrmAlteracaoPonto::SpeedButtonPlanilhaClick);
     connect(ExcluirRegistro1, &QAction::triggered, this,
             &TFrmAlteracaoPonto::ExcluirRegistro1Click);
     connect(navEdit, &QToolButton::clicked, this, [this] { tbponto->edit(); });
@@ -239,6 +247,7 @@ void TFrmAlteracaoPonto::FormCreate()
     DTF->setDate(QDate::currentDate());
     Label4->hide();
     Label1->hide();
+    SpeedButtonPlanilha->setEnabled(false); // nothing to export before a search with punches
     updateNavigator();
     DTI->setFocus();
 }
@@ -279,6 +288,8 @@ void TFrmAlteracaoPonto::TSpeedButtonClick()
         m_syncing = false;
         CRDBGrid1->setCurrentIndex({});
         myPontoTmp->setRows(sheet.rows);
+        m_searched = {code, name, sheet.rows, sheet.periodTotal};
+        SpeedButtonPlanilha->setEnabled(!sheet.rows.isEmpty());
         if (!sheet.rows.isEmpty()) {
             const QModelIndex last = myPontoTmp->index(myPontoTmp->rowCount() - 1, 0);
             CRDBGrid2->setCurrentIndex(last);
@@ -387,6 +398,15 @@ void TFrmAlteracaoPonto::updateNavigator()
 void TFrmAlteracaoPonto::Panel5Click()
 {
     reject();
+}
+
+void TFrmAlteracaoPonto::SpeedButtonPlanilhaClick()
+{
+    // The rows this window's last search read back: the shared work table may hold another
+    // build's rows by now.
+    const QString path = chooseSpreadsheetFile(this);
+    if (!path.isEmpty())
+        guarded([&] { DaySheetCsv::write(path, {m_searched}); });
 }
 
 void TFrmAlteracaoPonto::done(int result)

@@ -1,6 +1,8 @@
 #pragma once
 // Windows floor (correction/): the punch correction window.
 
+#include "timesheet/PeriodSheets.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -51,6 +53,7 @@ public:
     QToolButton* TSpeedButton = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label4 = nullptr;
+    QToolButton* SpeedButtonPlanilha = nullptr; // "&Exportar planilha"
     QMenu* popmenu1 = nullptr;
     QAction* ExcluirRegistro1 = nullptr;
 
@@ -63,6 +66,7 @@ private slots:
     void TSpeedButtonClick();
     void ExcluirRegistro1Click();
     void Panel5Click();
+    void SpeedButtonPlanilhaClick();
 
 private:
     void FormCreate();
@@ -75,6 +79,7 @@ private:
     bool postPendingEdit();
     void cancelEdit();
 
+    EmployeeSheet m_searched; // the day sheet the last search read back, for the spreadsheet
     bool m_syncing = false;
     bool m_refused = false; // a typed value was refused while taking the cell editor
 };

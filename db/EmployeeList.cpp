@@ -21,9 +21,9 @@ EmployeeList::EmployeeList(TDM& dm, QObject* parent)
     connect(m_timer, &QTimer::timeout, this, &EmployeeList::autoRefresh);
 }
 
-QVector<EmployeeList::Employee> EmployeeList::read()
+QVector<EmployeeList::Employee> EmployeeList::active(TDM& dm)
 {
-    SqlResult result = m_dm.exec(SelectSql);
+    SqlResult result = dm.exec(SelectSql);
     QVector<Employee> rows;
     rows.reserve(result.size());
     while (result.next())
@@ -34,7 +34,7 @@ QVector<EmployeeList::Employee> EmployeeList::read()
 
 void EmployeeList::open()
 {
-    QVector<Employee> rows = read();
+    QVector<Employee> rows = active(m_dm);
     beginResetModel();
     m_rows = std::move(rows);
     m_open = true;
@@ -57,7 +57,7 @@ void EmployeeList::close()
 void EmployeeList::refresh()
 {
     const int code = currentCode();
-    QVector<Employee> rows = read();
+    QVector<Employee> rows = active(m_dm);
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();

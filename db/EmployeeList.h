@@ -27,6 +27,9 @@ public:
 
     explicit EmployeeList(TDM& dm, QObject* parent = nullptr);
 
+    // The active employees in name order, read once. Throws AppError.
+    static QVector<Employee> active(TDM& dm);
+
     // Reads the list; the first employee becomes current. Throws AppError.
     void open();
     void close();
@@ -55,7 +58,6 @@ signals:
 
 private:
     void autoRefresh();
-    QVector<Employee> read();
 
     TDM& m_dm;
     QTimer* m_timer;

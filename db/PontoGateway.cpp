@@ -14,6 +14,13 @@ const QString InsertForSql =
     QStringLiteral("INSERT INTO ponto (codigofuncionario, nomefuncionario, senha, c, data, hora) "
                    "SELECT CodigoFuncionario, LEFT(NomeFuncionario, 50), senha, 1, :data, :hora "
                    "FROM funcionario WHERE CodigoFuncionario = :codigo");
+// People who left still have their punches paid; a code no longer registered keeps the name
+// its punches carry.
+const QString PunchingSql = QStringLiteral(
+    "SELECT p.codigofuncionario, COALESCE(MAX(f.NomeFuncionario), MAX(p.nomefuncionario)) AS "
+    "nome FROM ponto p LEFT JOIN funcionario f ON f.CodigoFuncionario = p.codigofuncionario "
+    "WHERE p.data >= :DataI AND p.data <= :Dataf AND p.codigofuncionario IS NOT NULL "
+    "GROUP BY p.codigofuncionario ORDER BY nome, p.codigofuncionario");
 const QString AsRead =
     QStringLiteral("id = :id AND dataprocessamento <=> :lido AND data <=> :dataLida "
                    "AND hora <=> :horaLida");
@@ -63,6 +70,17 @@ QVector<PunchRow> PontoGateway::selectPeriod(double employeeCode, const QDate& f
                                                     {QStringLiteral("Dataf"), last},
                                                     {QStringLiteral("Mnome"), employeeCode}});
     return rows(result);
+}
+
+QVector<PunchingEmployee> PontoGateway::employeesWithPunches(const QDate& first, const QDate& last)
+{
+    SqlResult result =
+        m_dm.exec(PunchingSql, {{QStringLiteral("DataI"), first}, {QStringLiteral("Dataf"), last}});
+    QVector<PunchingEmployee> employees;
+    employees.reserve(result.size());
+    while (result.next())
+        employees.push_back({result.value(0).toInt(), result.value(1).toString()});
+    return employees;
 }
 
 int PontoGateway::insert(const PunchRow& punch)

@@ -35,6 +35,14 @@ struct PunchChange
     bool isEmpty() const { return !data && !hora; }
 };
 
+// Someone with punches in a period: the code the punches carry and the registered name (the
+// name on the punches when the code is registered no longer).
+struct PunchingEmployee
+{
+    int code = 0;
+    QString name;
+};
+
 // The one door to table ponto: every statement the program sends to it is here, so the punch
 // list, the day sheet builder and the correction grid read and write punches alike.
 // Every call throws AppError with the server's text on a failure.
@@ -56,6 +64,8 @@ public:
     QVector<PunchRow> selectPeriod(double employeeCode, const QDate& first, const QDate& last,
                                    PeriodOrder order);
     static QString periodSql(PeriodOrder order);
+    // Everyone with punches in the period, active or not, in name order.
+    QVector<PunchingEmployee> employeesWithPunches(const QDate& first, const QDate& last);
 
     // The punch with that key, as stored now; nullopt when there is none.
     std::optional<PunchRow> selectById(int id);

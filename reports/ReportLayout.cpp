@@ -97,7 +97,19 @@ QVector<ReportItem> detail(const DaySheetRow& row)
     return items;
 }
 
+// What every title band starts with: its top line, the company and the date.
+QVector<ReportItem> titleBand(const QString& company, const QDate& printed)
+{
+    return {line(QStringLiteral("RLBand1"), 0),
+            text(QStringLiteral("RLDBText4"), QRectF(1, 3, 43, 17), company, 15),
+            text(QStringLiteral("RLSystemInfo1"), QRectF(744, 5, 74, 16),
+                 QStringLiteral("Data: ") + Formats::shortDate(printed))};
+}
+
 } // namespace
+
+const QString ReportLayout::LeftOutHeading =
+    QStringLiteral("Funcionários ativos sem batidas no período:");
 
 QStringList ReportPage::texts() const
 {
@@ -127,13 +139,11 @@ QVector<ReportPage> ReportLayout::prepare(const ReportInput& input)
     QVector<ReportPage> pages;
     Pages place(pages);
 
-    place.band(59, {line(QStringLiteral("RLBand1"), 0),
-                    text(QStringLiteral("RLDBText4"), QRectF(1, 3, 43, 17), input.company, 15),
-                    text(QStringLiteral("RLLabel1"), QRectF(1, 23, 58, 16), input.employeeLine),
-                    text(QStringLiteral("RLLabel2"), QRectF(1, 43, 58, 16), input.periodLine),
-                    text(QStringLiteral("RLSystemInfo1"), QRectF(744, 5, 74, 16),
-                         QStringLiteral("Data: ") + Formats::shortDate(input.printed)),
-                    text(QStringLiteral("RLSystemInfo2"), QRectF(744, 24, 160, 16), {})});
+    place.band(59,
+               titleBand(input.company, input.printed)
+                   << text(QStringLiteral("RLLabel1"), QRectF(1, 23, 58, 16), input.employeeLine)
+                   << text(QStringLiteral("RLLabel2"), QRectF(1, 43, 58, 16), input.periodLine)
+                   << text(QStringLiteral("RLSystemInfo2"), QRectF(744, 24, 160, 16), {}));
 
     int details = 0;
     for (qsizetype i = 0; i < input.rows.size();) {
@@ -166,4 +176,42 @@ QVector<ReportPage> ReportLayout::prepare(const ReportInput& input)
         if (item.name == u"RLSystemInfo2")
             item.text = QStringLiteral("Pagina: %1").arg(pages.size());
     return pages;
+}
+
+QString ReportLayout::employeeLine(const QString& name)
+{
+    return QStringLiteral("Nome do Funcionario => ") + name;
+}
+
+QString ReportLayout::periodLine(const QDate& first, const QDate& last)
+{
+    return QStringLiteral("Relatorio de Ponto do Funcionario no Periodo: ") +
+           Formats::shortDate(first) + QStringLiteral(" à ") + Formats::shortDate(last);
+}
+
+QVector<ReportPage> ReportLayout::prepareDocument(const DocumentInput& input)
+{
+    QVector<ReportPage> pages;
+    const QString period = periodLine(input.first, input.last);
+    for (const EmployeeSheet& sheet : input.sheets)
+        pages += prepare({input.company, employeeLine(sheet.name), period, input.printed,
+                          sheet.rows, sheet.periodTotal});
+    if (input.leftOut.isEmpty())
+        return pages;
+
+    QVector<ReportPage> leftOut;
+    Pages place(leftOut);
+    // The company, the period and the date as the reports' titles give them, then the heading.
+    place.band(39, titleBand(input.company, input.printed)
+                       << text(QStringLiteral("RLLabel2"), QRectF(1, 23, 58, 16), period));
+    place.band(24,
+               {line(QStringLiteral("LeftOutLine"), 0),
+                text(QStringLiteral("LeftOutHeading"), QRectF(1, 4, 400, 17), LeftOutHeading, 15)});
+    for (const QString& name : input.leftOut) {
+        if (!place.fits(20))
+            place.newPage();
+        place.band(20, {text(QStringLiteral("LeftOutName"), QRectF(1, 2, 400, 16), name),
+                        line(QStringLiteral("LeftOutLine"), 20)});
+    }
+    return pages + leftOut;
 }

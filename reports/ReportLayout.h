@@ -1,7 +1,7 @@
 #pragma once
 // Logic floor (reports/): the report's pages as data.
 
-#include "timesheet/DaySheetBuilder.h"
+#include "timesheet/PeriodSheets.h"
 
 #include <QDate>
 #include <QRectF>
@@ -43,6 +43,17 @@ struct ReportInput
     QString periodTotal; // RLLabel3, copied when the summary is about to print
 };
 
+// Every employee's report of one period in one document, and the active employees who have
+// none.
+struct DocumentInput
+{
+    QString company;
+    QDate first, last;
+    QDate printed;
+    QVector<EmployeeSheet> sheets; // in the document's order
+    QStringList leftOut;
+};
+
 // The period punch report laid out as pages of data: A4 landscape, 10 mm margins, a title on
 // page 1, a block per date with its column headers, and the summary after the last block.
 class ReportLayout
@@ -52,5 +63,16 @@ public:
     static constexpr qreal Margin = 38;
     static constexpr qreal BandWidth = 1047;
 
+    static const QString LeftOutHeading;
+
     static QVector<ReportPage> prepare(const ReportInput& input);
+
+    // The title's employee line (RLLabel1) and period line (RLLabel2).
+    static QString employeeLine(const QString& name);
+    static QString periodLine(const QDate& first, const QDate& last);
+
+    // Each employee's report on pages of its own, with its own title, page count and summary,
+    // as prepare() lays it out alone; then, when some active employee has no report, pages
+    // that name them under a heading.
+    static QVector<ReportPage> prepareDocument(const DocumentInput& input);
 };

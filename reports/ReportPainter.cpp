@@ -7,6 +7,8 @@
 
 namespace ReportPainter {
 
+const QString ReportTitle = QStringLiteral("Relatorio de Ponto do Funcionario no Periodo");
+
 void paintPage(QPainter& painter, const ReportPage& page)
 {
     painter.setPen(QPen(Qt::black, 1));
@@ -48,11 +50,11 @@ bool paint(QPagedPaintDevice& device, int resolution, const QVector<ReportPage>&
     return painter.end();
 }
 
-bool writePdf(const QString& path, const QVector<ReportPage>& pages)
+bool writePdf(const QString& path, const QVector<ReportPage>& pages, const QString& title)
 {
     QPdfWriter writer(path);
     writer.setPageLayout(pageLayout());
-    writer.setTitle(QStringLiteral("Relatorio de Ponto do Funcionario no Periodo"));
+    writer.setTitle(title);
     writer.setCreator(QStringLiteral("Ponto"));
     return paint(writer, writer.resolution(), pages);
 }

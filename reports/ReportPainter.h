@@ -15,6 +15,8 @@ QPageLayout pageLayout();
 void paintPage(QPainter& painter, const ReportPage& page);
 // Prints every page on a paged device (a printer or a PDF writer) set to pageLayout().
 bool paint(QPagedPaintDevice& device, int resolution, const QVector<ReportPage>& pages);
-bool writePdf(const QString& path, const QVector<ReportPage>& pages);
+extern const QString ReportTitle;
+bool writePdf(const QString& path, const QVector<ReportPage>& pages,
+              const QString& title = ReportTitle);
 
 } // namespace ReportPainter

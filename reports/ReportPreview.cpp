@@ -9,12 +9,12 @@
 #include <QStyle>
 #include <QToolBar>
 
-ReportPreview::ReportPreview(QVector<ReportPage> pages, QWidget* parent)
+ReportPreview::ReportPreview(QVector<ReportPage> pages, QWidget* parent, const QString& title)
     : QPrintPreviewDialog(parent), m_pages(std::move(pages))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::NonModal);
-    setWindowTitle(QStringLiteral("Relatorio de Ponto do Funcionario no Periodo"));
+    setWindowTitle(title.isEmpty() ? ReportPainter::ReportTitle : title);
     printer()->setFullPage(true); // the dialog's own printer
     printer()->setPageLayout(ReportPainter::pageLayout());
     printer()->setDocName(windowTitle());
@@ -26,6 +26,15 @@ ReportPreview::ReportPreview(QVector<ReportPage> pages, QWidget* parent)
         connect(save, &QAction::triggered, this, &ReportPreview::savePdf);
     }
     resize(1100, 800);
+}
+
+ReportPreview* ReportPreview::open(QVector<ReportPage> pages, const QString& title)
+{
+    auto* preview = new ReportPreview(std::move(pages), nullptr, title);
+    preview->show();
+    preview->raise();
+    preview->activateWindow();
+    return preview;
 }
 
 void ReportPreview::paintPages(QPrinter* printer)
@@ -41,6 +50,6 @@ void ReportPreview::savePdf()
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
             QStringLiteral("/relatorio-ponto.pdf"),
         QStringLiteral("PDF (*.pdf)"));
-    if (!path.isEmpty() && !ReportPainter::writePdf(path, m_pages))
+    if (!path.isEmpty() && !ReportPainter::writePdf(path, m_pages, windowTitle()))
         reportError(QStringLiteral("Não foi possível gravar %1").arg(path));
 }

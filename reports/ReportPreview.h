@@ -15,7 +15,12 @@ class ReportPreview : public QPrintPreviewDialog
     Q_OBJECT
 
 public:
-    explicit ReportPreview(QVector<ReportPage> pages, QWidget* parent = nullptr);
+    explicit ReportPreview(QVector<ReportPage> pages, QWidget* parent = nullptr,
+                           const QString& title = {});
+
+    // A new preview of the pages in front, with the keyboard. No parent and no modality: it
+    // takes input while the windows that opened it are open, and outlives them.
+    static ReportPreview* open(QVector<ReportPage> pages, const QString& title = {});
 
     const QVector<ReportPage>& pages() const { return m_pages; }
     void savePdf();

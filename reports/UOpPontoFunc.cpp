@@ -1,17 +1,23 @@
 #include "reports/UOpPontoFunc.h"
 
 #include "db/EmployeeList.h"
-#include "db/Formats.h"
 #include "db/UDm.h"
 #include "reports/URptPonto.h"
 #include "timesheet/DaySheetBuilder.h"
+#include "timesheet/DaySheetCsv.h"
+#include "timesheet/PeriodSheets.h"
+#include "ui/Artwork.h"
 #include "ui/EmployeeLookupEdit.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 
 TOpPontoFunc* OpPontoFunc = nullptr;
@@ -51,12 +57,29 @@ TOpPontoFunc::TOpPontoFunc(QWidget* parent) : QDialog(parent)
     BitBtn2->setGeometry(480, 64, 75, 25);
     BitBtn2->setAutoDefault(false);
 
+    CheckBoxTodos = new QCheckBox(QStringLiteral("Todos os funcionários"), this);
+    CheckBoxTodos->setObjectName(QStringLiteral("CheckBoxTodos"));
+    CheckBoxTodos->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13));
+    CheckBoxTodos->move(8, 52);
+    CheckBoxTodos->adjustSize();
+    BitBtnPlanilha =
+        new QPushButton(Artwork::spreadsheet(16), QStringLiteral("&Exportar planilha"), this);
+    BitBtnPlanilha->setObjectName(QStringLiteral("BitBtnPlanilha"));
+    BitBtnPlanilha->setGeometry(240, 64, 125, 25);
+    BitBtnPlanilha->setAutoDefault(false);
+
+    // The controls of the first version keep their order; the new ones come after them.
     setTabOrder(RxLookupEdit1, DTI);
     setTabOrder(DTI, DTF);
     setTabOrder(DTF, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, CheckBoxTodos);
+    setTabOrder(CheckBoxTodos, BitBtnPlanilha);
 
+    connect(CheckBoxTodos, &QCheckBox::toggled, RxLookupEdit1,
+            [this](bool everyone) { RxLookupEdit1->setEnabled(!everyone); });
     connect(BitBtn1, &QPushButton::clicked, this, &TOpPontoFunc::BitBtn1Click);
+    connect(BitBtnPlanilha, &QPushButton::clicked, this, &TOpPontoFunc::BitBtnPlanilhaClick);
     connect(MyCarro, &EmployeeList::refreshFailed, this, &reportError);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject); // Esc does the same
     FormCreate();
@@ -106,25 +129,120 @@ void TOpPontoFunc::BitBtn1Click()
 {
     // The window closes after OK whatever the build gives, failures included.
     setResult(QDialog::Accepted);
-    guarded([this] {
-        // The employee is the list's current one; its name goes into the rows and the title.
-        const int code = MyCarro->currentCode();
-        const QString name = MyCarro->currentName();
-        const DaySheet sheet = DaySheetBuilder(*DM).build(code, name, DTI->date(), DTF->date(),
-                                                          DaySheetVariant::Report);
-        if (!sheet.hadPunches)
-            return;
-        tothorasrel = sheet.periodTotal;
-        TRptPonto report(*DM);
-        RptPonto = &report;
-        report.ponto = sheet.rows;
-        report.RLLabel1 = QStringLiteral("Nome do Funcionario => ") + name;
-        report.RLLabel2 = QStringLiteral("Relatorio de Ponto do Funcionario no Periodo: ") +
-                          Formats::shortDate(DTI->date()) + QStringLiteral(" à ") +
-                          Formats::shortDate(DTF->date());
-        report.tothorasrel = tothorasrel;
-        report.Preview();
-    });
+    BitBtn1->setEnabled(false); // one run at a time, while the progress window lets events in
+    guarded([this] { CheckBoxTodos->isChecked() ? everyEmployeeReport() : oneEmployeeReport(); });
+    BitBtn1->setEnabled(true);
     RptPonto = nullptr;
     accept();
+}
+
+EmployeeSheet TOpPontoFunc::currentEmployeeSheet()
+{
+    // The employee is the list's current one; its name goes into the rows and the title.
+    const int code = MyCarro->currentCode();
+    const QString name = MyCarro->currentName();
+    const DaySheet sheet =
+        DaySheetBuilder(*DM).build(code, name, DTI->date(), DTF->date(), DaySheetVariant::Report);
+    return {code, name, sheet.rows, sheet.periodTotal};
+}
+
+void TOpPontoFunc::oneEmployeeReport()
+{
+    const EmployeeSheet sheet = currentEmployeeSheet();
+    if (sheet.rows.isEmpty())
+        return; // no punches in the period
+    tothorasrel = sheet.periodTotal;
+    TRptPonto report(*DM);
+    RptPonto = &report;
+    report.ponto = sheet.rows;
+    report.RLLabel1 = ReportLayout::employeeLine(sheet.name);
+    report.RLLabel2 = ReportLayout::periodLine(DTI->date(), DTF->date());
+    report.tothorasrel = tothorasrel;
+    report.Preview();
+}
+
+void TOpPontoFunc::everyEmployeeReport()
+{
+    PeriodSheets everyone(*DM, DTI->date(), DTF->date());
+    if (!buildEveryone(everyone) || everyone.sheets().isEmpty())
+        return; // cancelled, or nobody has punches: nothing opens
+    TRptPonto report(*DM);
+    RptPonto = &report;
+    report.PreviewDocument(DTI->date(), DTF->date(), everyone.sheets(), everyone.leftOut());
+}
+
+bool TOpPontoFunc::buildEveryone(PeriodSheets& sheets)
+{
+    sheets.start();
+    if (sheets.atEnd())
+        return true;
+    QProgressDialog progress(this);
+    progress.setObjectName(QStringLiteral("ProgressTodos"));
+    progress.setWindowTitle(QStringLiteral("Todos os funcionários"));
+    auto* label = new QLabel(&progress);
+    label->setTextFormat(Qt::PlainText); // it shows names
+    label->setMinimumWidth(380);
+    progress.setLabel(label);
+    progress.setCancelButtonText(QStringLiteral("Cancelar"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.setRange(0, sheets.total());
+    // Through the dialog, which grows to a longer text.
+    const auto tell = [&](const QString& what) {
+        progress.setLabelText(QStringLiteral("%1 de %2 funcionários prontos.\n%3")
+                                  .arg(sheets.done())
+                                  .arg(sheets.total())
+                                  .arg(what));
+    };
+    const auto forget = qScopeGuard([&] { sheets.beforeRetry = {}; }); // it refers to locals
+    sheets.beforeRetry = [&](int attempt) {
+        tell(QStringLiteral("Outra estação está montando um quadro de horas.\n"
+                            "Nova tentativa (%1 de %2)…")
+                 .arg(attempt)
+                 .arg(PeriodSheets::Attempts));
+        QCoreApplication::processEvents();
+    };
+    progress.setValue(0);
+    while (!sheets.atEnd()) {
+        tell(QStringLiteral("Montando o quadro de horas de ") + sheets.next().name);
+        // Between two builds the windows answer, and a Cancel pressed meanwhile stops here.
+        QCoreApplication::processEvents();
+        if (progress.wasCanceled())
+            return false;
+        sheets.buildNext();
+        progress.setValue(sheets.done());
+    }
+    return !progress.wasCanceled();
+}
+
+void TOpPontoFunc::BitBtnPlanilhaClick()
+{
+    const QString path = chooseSpreadsheetFile(this);
+    if (path.isEmpty())
+        return;
+    BitBtn1->setEnabled(false);
+    BitBtnPlanilha->setEnabled(false);
+    guarded([&] {
+        // The rows and totals the report of the same choice would print.
+        QVector<EmployeeSheet> sheets;
+        if (CheckBoxTodos->isChecked()) {
+            PeriodSheets everyone(*DM, DTI->date(), DTF->date());
+            if (!buildEveryone(everyone))
+                return;
+            sheets = everyone.sheets();
+        } else if (EmployeeSheet sheet = currentEmployeeSheet(); !sheet.rows.isEmpty()) {
+            sheets.push_back(std::move(sheet));
+        }
+        if (sheets.isEmpty()) {
+            showExclamation(this, QStringLiteral("Atenção"),
+                            QStringLiteral("Não há batidas no período escolhido: a planilha "
+                                           "não foi gravada."));
+            return;
+        }
+        DaySheetCsv::write(path, sheets);
+    });
+    BitBtn1->setEnabled(true);
+    BitBtnPlanilha->setEnabled(true);
 }

@@ -4,13 +4,17 @@
 #include <QDialog>
 #include <QString>
 
+struct EmployeeSheet;
 class EmployeeList;
 class EmployeeLookupEdit;
+class PeriodSheets;
+class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
 
-// The period report options window: one employee and a period, then the report's preview.
+// The period report options window: one employee or all and a period, then the report's
+// preview; or the same day sheets as a spreadsheet file.
 class TOpPontoFunc : public QDialog
 {
     Q_OBJECT
@@ -30,6 +34,8 @@ public:
     QDateEdit* DTF = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
+    QCheckBox* CheckBoxTodos = nullptr;    // "Todos os funcionários"
+    QPushButton* BitBtnPlanilha = nullptr; // "&Exportar planilha"
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,11 +43,20 @@ protected:
 
 private slots:
     void BitBtn1Click();
+    void BitBtnPlanilhaClick();
 
 private:
     void FormCreate();
     void FormShow();
     void FormClose();
+    // The day sheet of the list's current employee; no rows when the period has no punches.
+    // Throws AppError.
+    EmployeeSheet currentEmployeeSheet();
+    void oneEmployeeReport();
+    void everyEmployeeReport();
+    // Builds the day sheet of everyone with punches in the period, one after another, in a
+    // progress window with Cancel; false when the user cancelled. Throws AppError.
+    bool buildEveryone(PeriodSheets& sheets);
 
     bool m_shown = false;
 };

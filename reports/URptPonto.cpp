@@ -36,11 +36,15 @@ QVector<ReportPage> TRptPonto::preparePages(const QDate& printed) const
 
 ReportPreview* TRptPonto::Preview() const
 {
-    // No parent and no modality: it takes input while the windows that opened it are open,
-    // and outlives them.
-    auto* preview = new ReportPreview(preparePages());
-    preview->show();
-    preview->raise();
-    preview->activateWindow();
-    return preview;
+    return ReportPreview::open(preparePages());
+}
+
+ReportPreview* TRptPonto::PreviewDocument(const QDate& first, const QDate& last,
+                                          const QVector<EmployeeSheet>& sheets,
+                                          const QStringList& leftOut) const
+{
+    return ReportPreview::open(
+        ReportLayout::prepareDocument(
+            {m_companyName, first, last, QDate::currentDate(), sheets, leftOut}),
+        QStringLiteral("Relatório de Ponto de Todos os Funcionários no Período"));
 }

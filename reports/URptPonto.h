@@ -30,6 +30,11 @@ public:
     QString RLBand2BeforePrint() const;
     QVector<ReportPage> preparePages(const QDate& printed = QDate::currentDate()) const;
     ReportPreview* Preview() const;
+    // Every employee's report of the period in one preview, with the page that names the
+    // active employees left out (ReportLayout::prepareDocument).
+    ReportPreview* PreviewDocument(const QDate& first, const QDate& last,
+                                   const QVector<EmployeeSheet>& sheets,
+                                   const QStringList& leftOut) const;
 
 private:
     void FormCreate(TDM& dm);

@@ -14,12 +14,14 @@
 
 #include <QAbstractItemView>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -767,6 +769,49 @@ private slots:
         EmployeeLookup lookup(*DM);
         QCOMPARE(RecordPunch(list, lookup, "A1"), prDayLimit);
         QCOMPARE(list.count(), 4);
+    }
+
+    // The spreadsheet file holds the day sheet of the window's last search, as it was read
+    // back: not what the shared work table or the punches hold by the time it is written.
+    void spreadsheetOfTheLastSearch()
+    {
+        addDay(ana, "Ana Lima", D1, {"08:00:40", "12:00:10", "13:00:00", "17:00:50"});
+        addDay(ana, "Ana Lima", D2, {"08:00:00"});
+        FakeMessages boxes;
+        QTemporaryDir dir;
+        boxes.savePath = dir.filePath("ana.csv");
+        TFrmAlteracaoPonto w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.SpeedButtonPlanilha->isEnabled());
+        search(w, D1, D2);
+        QVERIFY(w.SpeedButtonPlanilha->isEnabled());
+        // Another workstation builds its own day sheet, and a punch changes.
+        db.sql("TRUNCATE TABLE pontocontadortemp");
+        db.sql("INSERT INTO pontocontadortemp (codigofuncionario, nomefuncionario, data, hora, "
+               "totalhoras) VALUES (99, 'Outro', '2026-03-02', '07:00:00', '01:00:00')");
+        db.sql("UPDATE ponto SET hora = '09:00:00' WHERE data = '2026-03-03'");
+
+        clickThrough(w.SpeedButtonPlanilha);
+        QVERIFY(w.isVisible());
+        QCOMPARE(boxes.fileCaptions, QStringList{"Exportar planilha"});
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        QFile file(boxes.savePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString code = QString::number(ana);
+        QCOMPARE(file.readAll(),
+                 "\xEF\xBB\xBF" +
+                     ("Código;Nome do Funcionário;Data;Chegada Manhã;Saída Almoço;Retorno Almoço;"
+                      "Saída Tarde;Total de Horas;Total em Horas Decimais\r\n" +
+                      code +
+                      ";Ana Lima;02/03/2026;08:00:40;12:00:10;13:00:00;17:00:50;07:59:00;7,98\r\n" +
+                      code + ";Ana Lima;03/03/2026;08:00:00;;;;00:00:00;0,00\r\n" + code +
+                      ";Ana Lima;Total;;;;;07:59:00;7,98\r\n")
+                         .toUtf8());
+
+        search(w, D2.addDays(1), D2.addDays(1)); // no punches: nothing to export
+        QVERIFY(!w.SpeedButtonPlanilha->isEnabled());
     }
 
     void typingWithTheListOpenMovesToTheName()

@@ -1,9 +1,10 @@
 // The day sheet builder against the real server: slots, day totals, period total and the
-// work table shared by workstations.
+// work table shared by workstations; every employee's day sheet of a period.
 #include "db/UDm.h"
 #include "tests/DaySheetText.h"
 #include "tests/TestSupport.h"
 #include "timesheet/DaySheetBuilder.h"
+#include "timesheet/PeriodSheets.h"
 
 #include <QElapsedTimer>
 
@@ -260,6 +261,105 @@ private slots:
         first.join();
         second.join();
         QCOMPARE(faults.load(), 0);
+    }
+
+    // Every employee's day sheet of a period.
+
+    // Everyone with punches in the period, active or not and registered or not, in name
+    // order; the list is taken once; the active employees without punches are named.
+    void everyoneWithPunchesInNameOrder()
+    {
+        const int carlos = db.addEmployee("Carlos Saiu", "C1", "N");
+        const int davi = db.addEmployee("Davi Sem Batida", "D1");
+        const int eva = db.addEmployee("Eva Fora", "E1");
+        db.addEmployee("Aaron Inativo", "I1", "N");
+        addPunches(bia, punches(D1, {"08:00:00", "12:00:00"}) + punches(D3, {"09:00:00"}));
+        addPunches(ana, punches(D2, {"08:00:00", "12:00:00", "13:00:00", "17:30:00"}));
+        addPunches(carlos, punches(D1, {"07:00:00", "11:00:00"}));
+        addPunches(eva, punches(D3.addDays(1), {"08:00:00"})); // after the period
+        db.addPunch(999, "Zé Antigo", D2, "10:00:00");         // code no longer registered
+
+        PeriodSheets everyone(*dm, D1, D3);
+        everyone.start();
+        QCOMPARE(everyone.total(), 4);
+        addPunches(davi, punches(D2, {"08:00:00"})); // after the list was taken
+        QStringList built;
+        while (!everyone.atEnd()) {
+            built << everyone.next().name;
+            everyone.buildNext();
+        }
+        QCOMPARE(built, QStringList({"Ana", "Bia", "Carlos Saiu", "Zé Antigo"}));
+        QStringList got;
+        for (const EmployeeSheet& sheet : everyone.sheets()) {
+            got << QStringLiteral("%1 %2 %3 %4")
+                       .arg(sheet.code)
+                       .arg(sheet.name)
+                       .arg(sheet.rows.size())
+                       .arg(sheet.periodTotal);
+            for (const DaySheetRow& r : sheet.rows)
+                QCOMPARE(r.codigofuncionario, double(sheet.code));
+        }
+        QCOMPARE(got, QStringList({QStringLiteral("%1 Ana 1 08:30:00").arg(ana),
+                                   QStringLiteral("%1 Bia 2 04:00:00").arg(bia),
+                                   QStringLiteral("%1 Carlos Saiu 1 04:00:00").arg(carlos),
+                                   "999 Zé Antigo 1 00:00:00"}));
+        QCOMPARE(everyone.leftOut(), QStringList({"Davi Sem Batida", "Eva Fora"}));
+        // Each build emptied the work table: the last one's rows are what it holds.
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp WHERE codigofuncionario = 999")
+                     .toInt(),
+                 1);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
+    }
+
+    // Another workstation holds the lock past the wait: the build is tried again, and when the
+    // lock never comes free the caller gets the "being built elsewhere" error after the last
+    // try, with nothing emptied.
+    void busyLockIsTriedAgain_data()
+    {
+        QTest::addColumn<int>("freedBefore"); // the try before which the lock comes free; 0: never
+        QTest::addColumn<QList<int>>("retries");
+        QTest::newRow("free for the second try") << 2 << QList<int>{2};
+        QTest::newRow("free for the last try") << 3 << QList<int>{2, 3};
+        QTest::newRow("never free") << 0 << QList<int>{2, 3};
+    }
+
+    void busyLockIsTriedAgain()
+    {
+        QFETCH(int, freedBefore);
+        addPunches(ana, punches(D1, {"08:00:00", "12:00:00"}));
+        addPunches(bia, punches(D2, {"08:00:00"}));
+        db.sql("INSERT INTO pontocontadortemp (codigofuncionario, data) VALUES (99, '2020-01-01')");
+        const SqlParams lock = {{"n", DaySheetBuilder::LockName}};
+        QCOMPARE(db.scalar("SELECT GET_LOCK(:n, 0)", lock).toInt(), 1);
+
+        PeriodSheets everyone(*dm, D1, D3, 1);
+        QList<int> retries;
+        everyone.beforeRetry = [&](int attempt) {
+            retries << attempt;
+            if (attempt == freedBefore)
+                db.scalar("SELECT RELEASE_LOCK(:n)", lock);
+        };
+        everyone.start();
+        if (freedBefore == 0) {
+            QString told;
+            try {
+                everyone.buildNext();
+            } catch (const DaySheetBusy& busy) {
+                told = busy.text();
+            }
+            db.scalar("SELECT RELEASE_LOCK(:n)", lock);
+            QVERIFY2(told.startsWith("O quadro de horas está sendo montado em outra estação."),
+                     qPrintable(told));
+            QCOMPARE(everyone.done(), 0);
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
+        } else {
+            while (!everyone.atEnd())
+                everyone.buildNext();
+            QCOMPARE(everyone.sheets().size(), 2);
+            QCOMPARE(everyone.sheets()[0].periodTotal, QString("04:00:00"));
+        }
+        QTEST(retries, "retries");
+        QCOMPARE(PeriodSheets::Attempts, 3);
     }
 };
 

@@ -1,6 +1,7 @@
 // The pure code, tested without a server: the day sheet's computation, what the correction
-// grid reads from typed text, durations and formats, the placeholder scanner and the report's
-// pages and PDF. Runs in a second: build/tests/tst_pure, no MariaDB needed.
+// grid reads from typed text, durations and formats, the placeholder scanner, the report's
+// pages and PDF, the document of every employee and the spreadsheet file. Runs in a second:
+// build/tests/tst_pure, no MariaDB needed.
 #include "correction/PunchEditModel.h"
 #include "db/Formats.h"
 #include "db/PreparedStatement.h"
@@ -9,6 +10,7 @@
 #include "reports/ReportPainter.h"
 #include "tests/DaySheetText.h"
 #include "timesheet/DaySheetBuilder.h"
+#include "timesheet/DaySheetCsv.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -83,6 +85,30 @@ QByteArray sidewaysJpeg()
                                                 "00000000");
     const QByteArray jpeg = picture("JPEG", QSize(400, 300));
     return jpeg.left(2) + exif + jpeg.mid(2);
+}
+
+EmployeeSheet employee(int code, const QString& name, int dates, const QString& total)
+{
+    EmployeeSheet sheet{code, name, {}, total};
+    for (int i = 0; i < dates; ++i)
+        sheet.rows << sheetRow(D1.addDays(i));
+    return sheet;
+}
+
+// Every item of a page as one line: element, place and text.
+QStringList itemsOf(const ReportPage& page)
+{
+    QStringList lines;
+    for (const ReportItem& item : page.items)
+        lines << QStringLiteral("%1 %2,%3 %4x%5 %6 %7")
+                     .arg(item.name)
+                     .arg(item.rect.left())
+                     .arg(item.rect.top())
+                     .arg(item.rect.width())
+                     .arg(item.rect.height())
+                     .arg(item.fontPixels)
+                     .arg(item.text);
+    return lines;
 }
 
 } // namespace
@@ -453,6 +479,173 @@ private slots:
         QCOMPARE(label->text, total);
         const ReportItem* column = page.find("rldbtxthora03");
         QVERIFY(qAbs(label->rect.left() - column->rect.left()) <= 1);
+    }
+
+    // Every employee's report in one document.
+
+    // Each report is laid out as it is alone: its own title band on a new page, its own
+    // "Pagina: N" and its own summary; the names left out come last.
+    void documentHoldsEachReportAsAlone()
+    {
+        DocumentInput in{"Padaria São José", D1, D1.addDays(60), QDate(2026, 4, 1), {}, {}};
+        in.sheets << employee(3, "Ana Lima", 40, "320:00:00") << employee(1, "Bia Souza", 1, "")
+                  << employee(2, "Caio <b>Prado</b>", 16, "128:00:00");
+        in.leftOut << "Davi Rocha"
+                   << "Érica Simões";
+        const QVector<ReportPage> pages = ReportLayout::prepareDocument(in);
+        QCOMPARE(pages.size(), 3 + 1 + 2 + 1);
+
+        qsizetype at = 0;
+        for (const EmployeeSheet& sheet : in.sheets) {
+            const QVector<ReportPage> alone =
+                ReportLayout::prepare({in.company, ReportLayout::employeeLine(sheet.name),
+                                       ReportLayout::periodLine(in.first, in.last), in.printed,
+                                       sheet.rows, sheet.periodTotal});
+            for (const ReportPage& page : alone)
+                QCOMPARE(itemsOf(pages[at++]), itemsOf(page));
+        }
+        const auto first = [&](int page, const char* name) { return pages[page].find(name)->text; };
+        QCOMPARE(first(0, "RLLabel1"), QString("Nome do Funcionario => Ana Lima"));
+        QCOMPARE(first(0, "RLSystemInfo2"), QString("Pagina: 3"));
+        QCOMPARE(first(2, "RLSystemInfo3"), QString("Quantidade de Resgistros => 40"));
+        QCOMPARE(first(3, "RLLabel1"), QString("Nome do Funcionario => Bia Souza"));
+        QCOMPARE(first(3, "RLSystemInfo2"), QString("Pagina: 1"));
+        QCOMPARE(first(3, "RLSystemInfo3"), QString("Quantidade de Resgistros => 1"));
+        QCOMPARE(first(4, "RLLabel1"), QString("Nome do Funcionario => Caio <b>Prado</b>"));
+        QCOMPARE(first(4, "RLSystemInfo2"), QString("Pagina: 2"));
+        QCOMPARE(first(5, "RLLabel3"), QString("128:00:00"));
+        QCOMPARE(first(4, "RLLabel2"),
+                 QString("Relatorio de Ponto do Funcionario no Periodo: 02/03/2026 à 01/05/2026"));
+
+        const ReportPage& last = pages.back();
+        QCOMPARE(first(6, "LeftOutHeading"),
+                 QString("Funcionários ativos sem batidas no período:"));
+        QCOMPARE(first(6, "RLLabel2"), first(4, "RLLabel2"));
+        QCOMPARE(first(6, "RLDBText4"), QString("Padaria São José"));
+        QVERIFY(!last.find("RLSystemInfo2") && !last.find("RLLabel1"));
+        QStringList names;
+        for (const ReportItem& item : last.items)
+            if (item.name == u"LeftOutName")
+                names << item.text;
+        QCOMPARE(names, in.leftOut);
+    }
+
+    void leftOutPages_data()
+    {
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<int>("extraPages"); // after the report
+        QTest::newRow("nobody left out: no page") << 0 << 0;
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("a page full") << 32 << 1;
+        QTest::newRow("one more goes on") << 33 << 2;
+    }
+
+    void leftOutPages()
+    {
+        QFETCH(int, leftOut);
+        DocumentInput in{"Padaria", D1, D1, QDate(2026, 4, 1), {employee(1, "Ana", 1, "")}, {}};
+        for (int i = 0; i < leftOut; ++i)
+            in.leftOut << QStringLiteral("Funcionário %1").arg(i);
+        const QVector<ReportPage> pages = ReportLayout::prepareDocument(in);
+        QFETCH(int, extraPages);
+        QCOMPARE(pages.size(), 1 + extraPages);
+        int names = 0;
+        for (const ReportPage& page : pages) {
+            names += page.count("LeftOutName");
+            for (const ReportItem& item : page.items)
+                QVERIFY(item.rect.bottom() <=
+                        ReportLayout::PageSize.height() - ReportLayout::Margin);
+        }
+        QCOMPARE(names, leftOut);
+    }
+
+    // The spreadsheet file.
+
+    void csvTextFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << "Ana Lima"
+                               << "Ana Lima";
+        QTest::newRow("accents stay") << "João Conceição"
+                                      << "João Conceição";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("separator") << "Lima; Ana"
+                                   << "\"Lima; Ana\"";
+        QTest::newRow("quotes doubled") << "Ana \"Aninha\""
+                                        << "\"Ana \"\"Aninha\"\"\"";
+        QTest::newRow("line break") << "Ana\nLima"
+                                    << "\"Ana\nLima\"";
+        QTest::newRow("carriage return inside") << "Ana\rLima"
+                                                << "\"Ana\rLima\"";
+        QTest::newRow("equals") << "=SOMA(A1:A9)"
+                                << "\"'=SOMA(A1:A9)\"";
+        QTest::newRow("plus") << "+55 11"
+                              << "\"'+55 11\"";
+        QTest::newRow("minus") << "-2+3"
+                               << "\"'-2+3\"";
+        QTest::newRow("at") << "@SOMA(1)"
+                            << "\"'@SOMA(1)\"";
+        QTest::newRow("tab") << "\tAna"
+                             << "\"'\tAna\"";
+        QTest::newRow("carriage return first") << "\rAna"
+                                               << "\"'\rAna\"";
+        QTest::newRow("formula with quotes and separator")
+            << "=HYPERLINK(\"http://x\";\"y\")"
+            << "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"";
+        QTest::newRow("sign further in is no formula") << "Ana-Maria = chefe"
+                                                       << "Ana-Maria = chefe";
+    }
+
+    void csvTextFields()
+    {
+        QFETCH(QString, text);
+        QTEST(DaySheetCsv::textField(text), "field");
+    }
+
+    void csvDecimalHours_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("hours");
+        QTest::newRow("nothing") << qint64(0) << "0,00";
+        QTest::newRow("seven fifty-nine") << qint64(7 * 3600 + 59 * 60) << "7,98";
+        QTest::newRow("eight and a half") << qint64(8 * 3600 + 30 * 60) << "8,50";
+        QTest::newRow("below a half hundredth") << qint64(17) << "0,00";
+        QTest::newRow("a half hundredth rounds up") << qint64(18) << "0,01";
+        QTest::newRow("1.5 hundredths rounds up") << qint64(54) << "0,02";
+        QTest::newRow("past the server's ceiling") << qint64(2000 * 3600 + 30 * 60) << "2000,50";
+    }
+
+    void csvDecimalHours()
+    {
+        QFETCH(qint64, seconds);
+        QTEST(DaySheetCsv::decimalHours(seconds), "hours");
+    }
+
+    // The file's exact bytes: byte-order mark, header, CRLF, a row a date, a total row an
+    // employee with its own seconds, and names that need quotes or look like formulas.
+    void csvBytes()
+    {
+        EmployeeSheet first{7, "=Conceição \"Ana\"; Lima", {}, "07:59:00"};
+        DaySheetRow row = sheetRow(D1, "07:59:00");
+        row.hora = "08:00:40";
+        row.hora01 = "12:00:10";
+        row.hora03 = "17:00:50";
+        first.rows << row << sheetRow(D2, "00:00:00", 1);
+        // A long period: the total as the report prints it, past 838 hours.
+        EmployeeSheet second{12, "Érica Simões", {sheetRow(D1)}, "839:00:30"};
+        const QByteArray expected =
+            "\xEF\xBB\xBF"
+            "Código;Nome do Funcionário;Data;Chegada Manhã;Saída Almoço;Retorno Almoço;"
+            "Saída Tarde;Total de Horas;Total em Horas Decimais\r\n"
+            "7;\"'=Conceição \"\"Ana\"\"; Lima\";02/03/2026;08:00:40;12:00:10;13:00:00;17:00:50;"
+            "07:59:00;7,98\r\n"
+            "7;\"'=Conceição \"\"Ana\"\"; Lima\";03/03/2026;08:00:00;;;;00:00:00;0,00\r\n"
+            "7;\"'=Conceição \"\"Ana\"\"; Lima\";Total;;;;;07:59:00;7,98\r\n"
+            "12;Érica Simões;02/03/2026;08:00:00;12:00:00;13:00:00;17:00:00;08:00:00;8,00\r\n"
+            "12;Érica Simões;Total;;;;;839:00:30;839,01\r\n";
+        QCOMPARE(DaySheetCsv::bytes({first, second}), expected);
     }
 
     void pdfHoldsTheTexts()

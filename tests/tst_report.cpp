@@ -1,18 +1,24 @@
-// The period report against the server: the company name, and the options window driven
-// through its widgets. Its pages and the PDF are tested without a server in tst_pure.
+// The period report against the server: the company name, the options window driven through
+// its widgets, every employee's report in one document and the spreadsheet file. The pages,
+// the PDF and the file's bytes are tested without a server in tst_pure.
 #include "db/EmployeeList.h"
 #include "db/UDm.h"
 #include "reports/ReportPreview.h"
 #include "reports/UOpPontoFunc.h"
 #include "reports/URptPonto.h"
 #include "tests/TestSupport.h"
+#include "timesheet/DaySheetBuilder.h"
 #include "ui/EmployeeLookupEdit.h"
 #include "ui/Widgets.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -24,6 +30,89 @@ void closePreviews()
         preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Each report of a preview as one line: "name|date day-total|...|Total period-total".
+QStringList reportsOf(const ReportPreview* preview)
+{
+    QStringList reports;
+    for (const ReportPage& page : preview->pages())
+        for (const ReportItem& item : page.items) {
+            if (item.name == u"RLLabel1")
+                reports << item.text.mid(QStringLiteral("Nome do Funcionario => ").size());
+            else if (item.name == u"RLDBText2")
+                reports.back() += u'|' + item.text;
+            else if (item.name == u"rldbtxthora03")
+                reports.back() += u' ' + item.text;
+            else if (item.name == u"RLLabel3")
+                reports.back() += QStringLiteral("|Total ") + item.text;
+        }
+    return reports;
+}
+
+// The same lines from a spreadsheet file (names without separators or quotes).
+QStringList reportsOf(const QStringList& csvLines)
+{
+    QStringList reports;
+    QString employee;
+    for (const QString& line : csvLines.mid(1)) {
+        const QStringList fields = line.split(u';');
+        if (fields[0] + fields[1] != employee) {
+            employee = fields[0] + fields[1];
+            reports << fields[1];
+        }
+        reports.back() += u'|' + fields[2] + u' ' + fields[7];
+    }
+    return reports;
+}
+
+QStringList csvLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("\xEF\xBB\xBF") || !bytes.endsWith("\r\n"))
+        return {QStringLiteral("no byte-order mark or last line end")};
+    return QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// Watches the progress window of every employee's build while it is open: what it says, and
+// whether OK could be pressed meanwhile.
+class ProgressWatch : public QObject
+{
+public:
+    ProgressWatch(TOpPontoFunc& options, std::function<void(QProgressDialog*)> step = {})
+        : m_options(options), m_step(std::move(step))
+    {
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this] {
+            auto* progress = m_options.findChild<QProgressDialog*>();
+            auto* label = progress ? progress->findChild<QLabel*>() : nullptr;
+            if (!label || label->text().isEmpty())
+                return;
+            if (!said.contains(label->text()))
+                said << label->text();
+            plainText = label->textFormat() == Qt::PlainText;
+            if (progress->isVisible() && label->width() < label->sizeHint().width())
+                cut << label->text();
+            okEnabled = okEnabled || m_options.BitBtn1->isEnabled();
+            title = progress->windowTitle();
+            if (m_step)
+                m_step(progress);
+        });
+        poll->start(0); // at every turn of the event loop: between every two builds
+    }
+
+    QStringList said;
+    QStringList cut; // texts wider than the dialog showed them
+    QString title;
+    bool plainText = false;
+    bool okEnabled = false;
+
+private:
+    TOpPontoFunc& m_options;
+    std::function<void(QProgressDialog*)> m_step;
+};
 
 } // namespace
 
@@ -201,6 +290,222 @@ private slots:
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
         QVERIFY(!options.isVisible());
         QVERIFY(openPreviews().isEmpty());
+    }
+
+    // Every employee's report in one document.
+
+    // One preview: everyone with punches in the period, active or not, by name, each report
+    // with its own pages; then the active employees without punches.
+    void everyoneInOneDocument()
+    {
+        FakeMessages boxes;
+        const int carlos = db.addEmployee("Carlos Saiu", "C1", "N");
+        db.addEmployee("Davi Sem Batida", "D1");
+        const int hostile = db.addEmployee("<img src=\"/dev/zero\"> Zeca", "Z1");
+        for (int i = 0; i < 40; ++i)
+            db.addPunch(ana, "Ana Lima", D1.addDays(i), "08:00:00");
+        db.addPunch(bia, "Bia Souza", D1, "08:00:00");
+        db.addPunch(bia, "Bia Souza", D1, "12:00:00");
+        db.addPunch(carlos, "Carlos Saiu", D1.addDays(3), "09:00:00");
+        db.addPunch(hostile, "x", D1, "07:00:00");
+        db.addPunch(bia, "Bia Souza", D1.addDays(-1), "08:00:00"); // before the period
+
+        TOpPontoFunc options;
+        options.show();
+        QApplication::setActiveWindow(&options);
+        QVERIFY(QTest::qWaitForWindowActive(&options));
+        options.DTI->setDate(D1);
+        options.DTF->setDate(D1.addDays(45));
+        QVERIFY(options.RxLookupEdit1->isEnabled());
+        clickThrough(options.CheckBoxTodos);
+        QVERIFY(options.CheckBoxTodos->isChecked());
+        QVERIFY(!options.RxLookupEdit1->isEnabled());
+        ProgressWatch watch(options);
+        clickThrough(options.BitBtn1);
+        QVERIFY(!options.isVisible());
+        QCOMPARE(options.result(), int(QDialog::Accepted));
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        QCOMPARE(watch.title, QString("Todos os funcionários"));
+        const QString said = "%1 de 4 funcionários prontos.\nMontando o quadro de horas de %2";
+        QCOMPARE(watch.said, QStringList({said.arg(0).arg("<img src=\"/dev/zero\"> Zeca"),
+                                          said.arg(1).arg("Ana Lima"), said.arg(2).arg("Bia Souza"),
+                                          said.arg(3).arg("Carlos Saiu")}));
+        QVERIFY(!watch.okEnabled);
+        QCOMPARE(watch.cut, QStringList());
+
+        QCOMPARE(openPreviews().size(), 1);
+        const ReportPreview* preview = openPreviews().front();
+        QCOMPARE(preview->windowTitle(),
+                 QString("Relatório de Ponto de Todos os Funcionários no Período"));
+        const QVector<ReportPage>& pages = preview->pages();
+        QCOMPARE(pages.size(), 3 + 1 + 1 + 1 + 1);
+        QStringList starts; // each report's first page: whose, and its own page count
+        for (const ReportPage& page : pages)
+            if (const ReportItem* title = page.find("RLLabel1"))
+                starts << title->text + " / " + page.find("RLSystemInfo2")->text;
+        QCOMPARE(starts,
+                 QStringList({"Nome do Funcionario => <img src=\"/dev/zero\"> Zeca / Pagina: 1",
+                              "Nome do Funcionario => Ana Lima / Pagina: 3",
+                              "Nome do Funcionario => Bia Souza / Pagina: 1",
+                              "Nome do Funcionario => Carlos Saiu / Pagina: 1"}));
+        QCOMPARE(pages[3].find("RLSystemInfo3")->text, QString("Quantidade de Resgistros => 40"));
+        QCOMPARE(pages[4].find("RLLabel3")->text, QString("04:00:00"));
+        QCOMPARE(pages.back().find("LeftOutHeading")->text,
+                 QString("Funcionários ativos sem batidas no período:"));
+        QCOMPARE(pages.back().find("LeftOutName")->text, QString("Davi Sem Batida"));
+        QCOMPARE(pages.back().count("LeftOutName"), 1); // inactive ones without punches: not
+    }
+
+    void everyoneWithoutPunchesOpensNothing()
+    {
+        FakeMessages boxes;
+        db.addPunch(ana, "Ana Lima", D1, "08:00:00");
+        TOpPontoFunc options;
+        options.show();
+        options.CheckBoxTodos->setChecked(true);
+        options.DTI->setDate(D1.addDays(1));
+        QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
+        QVERIFY(!options.isVisible());
+        QVERIFY(openPreviews().isEmpty());
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
+    // Cancel in the progress window stops after the employee being built, and nothing opens.
+    void cancelStopsAfterTheCurrentEmployee()
+    {
+        FakeMessages boxes;
+        QList<int> codes = {ana, bia};
+        for (const char* name : {"Carla Dias", "Davi Reis"})
+            codes << db.addEmployee(name, "X");
+        for (int code : codes)
+            db.addPunch(code, "x", D1, "08:00:00");
+        TOpPontoFunc options;
+        options.show();
+        QApplication::setActiveWindow(&options);
+        options.DTI->setDate(D1);
+        options.CheckBoxTodos->setChecked(true);
+        bool cancelled = false;
+        ProgressWatch watch(options, [&](QProgressDialog* progress) {
+            if (progress->value() == 2 && !cancelled) {
+                cancelled = true;
+                clickThrough(progress->findChild<QPushButton*>());
+            }
+        });
+        clickThrough(options.BitBtn1);
+        QVERIFY(cancelled);
+        QVERIFY(openPreviews().isEmpty());
+        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(watch.plainText);
+        QCOMPARE(watch.said.size(), 3); // no progress past two done
+        // The second employee's build was the last: the work table holds its rows.
+        QCOMPARE(db.scalar("SELECT MIN(nomefuncionario) FROM pontocontadortemp").toString(),
+                 QString("Bia Souza"));
+        QVERIFY(!options.isVisible());
+    }
+
+    // Another workstation holds the lock past the wait: the progress window says so and the
+    // build is tried again.
+    void busyLockIsWaitedOut()
+    {
+        FakeMessages boxes;
+        db.addPunch(ana, "Ana Lima", D1, "08:00:00");
+        db.addPunch(bia, "Bia Souza", D1, "08:00:00");
+        const SqlParams lock = {{"n", DaySheetBuilder::LockName}};
+        QCOMPARE(db.scalar("SELECT GET_LOCK(:n, 0)", lock).toInt(), 1);
+        TOpPontoFunc options;
+        options.show();
+        options.DTI->setDate(D1);
+        options.CheckBoxTodos->setChecked(true);
+        ProgressWatch watch(options, [&](QProgressDialog* progress) {
+            if (progress->labelText().contains("Nova tentativa"))
+                db.scalar("SELECT RELEASE_LOCK(:n)", lock);
+        });
+        QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
+        db.scalar("SELECT RELEASE_LOCK(:n)", lock);
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        QVERIFY(watch.said.contains("0 de 2 funcionários prontos.\nOutra estação está montando "
+                                    "um quadro de horas.\nNova tentativa (2 de 3)…"));
+        QCOMPARE(watch.cut, QStringList());
+        QCOMPARE(openPreviews().size(), 1);
+        QCOMPARE(reportsOf(openPreviews().front()).size(), 2);
+    }
+
+    // The spreadsheet file.
+
+    // The file holds what the report of the same choice prints: the same rows and totals,
+    // past the server's 838 hours too. Exporting leaves the window open.
+    void spreadsheetHoldsWhatTheReportPrints_data()
+    {
+        QTest::addColumn<bool>("everyone");
+        QTest::newRow("one employee") << false;
+        QTest::newRow("everyone") << true;
+    }
+
+    void spreadsheetHoldsWhatTheReportPrints()
+    {
+        QFETCH(bool, everyone);
+        FakeMessages boxes;
+        QTemporaryDir dir;
+        boxes.savePath = dir.filePath("março"); // no suffix: .csv is added
+        // 110 days of eight hours for Bia, a short day for Ana.
+        db.sql(QStringLiteral("INSERT INTO ponto (codigofuncionario, nomefuncionario, data, hora, "
+                              "c) SELECT %1, 'Bia Souza', DATE '2026-03-02' + INTERVAL (seq DIV "
+                              "4) DAY, ELT(seq % 4 + 1, '08:00:00', '12:00:00', '13:00:00', "
+                              "'17:00:00'), 1 FROM seq_0_to_439")
+                   .arg(bia));
+        db.addPunch(ana, "Ana Lima", D1, "08:00:40");
+        db.addPunch(ana, "Ana Lima", D1, "12:00:10");
+
+        TOpPontoFunc options;
+        options.show();
+        QApplication::setActiveWindow(&options);
+        QVERIFY(QTest::qWaitForWindowActive(&options));
+        options.DTI->setDate(D1);
+        options.DTF->setDate(D1.addDays(120));
+        if (everyone) {
+            options.CheckBoxTodos->setChecked(true);
+        } else {
+            options.RxLookupEdit1->showPopup();
+            options.RxLookupEdit1->view()->setCurrentIndex(
+                options.RxLookupEdit1->model()->index(1, 0));
+            QTest::keyClick(options.RxLookupEdit1->view(), Qt::Key_Return);
+            QCOMPARE(options.MyCarro->currentName(), QString("Bia Souza"));
+        }
+        clickThrough(options.BitBtnPlanilha);
+        QVERIFY(options.isVisible());
+        QVERIFY(options.BitBtnPlanilha->isEnabled() && options.BitBtn1->isEnabled());
+        QCOMPARE(boxes.fileCaptions, QStringList{"Exportar planilha"});
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        const QStringList lines = csvLines(boxes.savePath + ".csv");
+        QCOMPARE(lines.value(0), QString("Código;Nome do Funcionário;Data;Chegada Manhã;"
+                                         "Saída Almoço;Retorno Almoço;Saída Tarde;"
+                                         "Total de Horas;Total em Horas Decimais"));
+        QCOMPARE(lines.size(), 1 + (everyone ? 2 : 0) + 111);
+        QVERIFY(lines.contains(QStringLiteral("%1;Bia Souza;Total;;;;;880:00:00;880,00").arg(bia)));
+        if (everyone)
+            QVERIFY(lines.contains(
+                QStringLiteral("%1;Ana Lima;02/03/2026;08:00:40;12:00:10;;;03:59:00;3,98")
+                    .arg(ana)));
+
+        clickThrough(options.BitBtn1);
+        QCOMPARE(openPreviews().size(), 1);
+        QCOMPARE(reportsOf(lines), reportsOf(openPreviews().front()));
+    }
+
+    void spreadsheetWithoutPunchesWritesNothing()
+    {
+        FakeMessages boxes;
+        QTemporaryDir dir;
+        boxes.savePath = dir.filePath("vazio.csv");
+        TOpPontoFunc options;
+        options.show();
+        QTest::mouseClick(options.BitBtnPlanilha, Qt::LeftButton);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Warning);
+        QCOMPARE(boxes.boxes[0].text,
+                 QString("Não há batidas no período escolhido: a planilha não foi gravada."));
+        QVERIFY(!QFile::exists(boxes.savePath));
+        QVERIFY(options.isVisible());
     }
 };
 

@@ -23,6 +23,12 @@ QString slotText(qint64 ms)
 
 } // namespace
 
+DaySheetBusy::DaySheetBusy()
+    : AppError(QStringLiteral("O quadro de horas está sendo montado em outra estação. "
+                              "Tente novamente em alguns instantes."))
+{
+}
+
 const QString DaySheetBuilder::LockName = QStringLiteral("ponto.pontocontadortemp");
 
 PontoGateway::PeriodOrder DaySheetBuilder::punchOrder(DaySheetVariant variant)
@@ -83,10 +89,9 @@ DaySheet DaySheetBuilder::build(int employeeCode, const QString& employeeName, c
 {
     SqlResult lock = m_dm.exec(
         QStringLiteral("SELECT GET_LOCK(:name, :timeout)"),
-        {{QStringLiteral("name"), LockName}, {QStringLiteral("timeout"), LockTimeoutSeconds}});
+        {{QStringLiteral("name"), LockName}, {QStringLiteral("timeout"), m_lockTimeoutSeconds}});
     if (!lock.next() || lock.value(0).toInt() != 1)
-        throw AppError(QStringLiteral("O quadro de horas está sendo montado em outra estação. "
-                                      "Tente novamente em alguns instantes."));
+        throw DaySheetBusy();
     try {
         DaySheet sheet;
         m_dm.execText(QStringLiteral("TRUNCATE TABLE pontocontadortemp"));

@@ -1,6 +1,7 @@
 #pragma once
 // Logic floor (timesheet/): the day sheet builder.
 
+#include "db/AppError.h"
 #include "db/PontoGateway.h"
 
 #include <QDate>
@@ -38,6 +39,14 @@ struct DaySheet
     QVector<DaySheetRow> rows; // pontocontadortemp as this build left it, by date and time
 };
 
+// The named lock stayed with another workstation's build past the wait: nothing was emptied,
+// and a later try may get it.
+class DaySheetBusy : public AppError
+{
+public:
+    DaySheetBusy();
+};
+
 // Turns one employee's punches of a period into the day sheet in pontocontadortemp and the
 // period total. A named server lock keeps builds of other workstations out from the emptying
 // of the table until its rows are read back, so a day sheet never holds another build's rows.
@@ -47,10 +56,13 @@ public:
     static const QString LockName;
     static constexpr int LockTimeoutSeconds = 5;
 
-    explicit DaySheetBuilder(TDM& dm) : m_dm(dm) {}
+    explicit DaySheetBuilder(TDM& dm, int lockTimeoutSeconds = LockTimeoutSeconds)
+        : m_dm(dm), m_lockTimeoutSeconds(lockTimeoutSeconds)
+    {
+    }
 
-    // Throws AppError on a database failure, or when another build holds the table longer
-    // than the lock timeout (then nothing was emptied).
+    // Throws AppError on a database failure, or DaySheetBusy when another build holds the
+    // table longer than the lock timeout (then nothing was emptied).
     DaySheet build(int employeeCode, const QString& employeeName, const QDate& first,
                    const QDate& last, DaySheetVariant variant);
 
@@ -71,4 +83,5 @@ private:
     QVector<DaySheetRow> readBack();
 
     TDM& m_dm;
+    int m_lockTimeoutSeconds;
 };

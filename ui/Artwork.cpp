@@ -178,6 +178,30 @@ QPixmap databaseSearch(int size)
     return pixmap;
 }
 
+QPixmap spreadsheet(int size)
+{
+    // A green sheet of cells with a header row.
+    QPixmap pixmap = canvas({size, size});
+    QPainter p(&pixmap);
+    const QRectF sheet(size * 0.1, size * 0.12, size * 0.8, size * 0.76);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(sheet);
+    p.setBrush(QColor(30, 130, 70));
+    p.drawRect(QRectF(sheet.topLeft(), QSizeF(sheet.width(), sheet.height() / 4)));
+    p.setPen(QPen(QColor(30, 130, 70), 1));
+    p.setBrush(Qt::NoBrush);
+    for (int i = 1; i < 4; ++i) {
+        const qreal y = sheet.top() + sheet.height() * i / 4;
+        p.drawLine(QPointF(sheet.left(), y), QPointF(sheet.right(), y));
+        const qreal x = sheet.left() + sheet.width() * i / 3;
+        if (i < 3)
+            p.drawLine(QPointF(x, sheet.top()), QPointF(x, sheet.bottom()));
+    }
+    p.drawRect(sheet);
+    return pixmap;
+}
+
 QPixmap portrait(const QString& name, const QColor& shirt, QSize size)
 {
     QPixmap pixmap(size);

@@ -17,6 +17,7 @@ QPixmap badge(int size);          // "Cadastro"
 QPixmap check(int size);          // OK
 QPixmap cross(int size);          // Cancel
 QPixmap databaseSearch(int size); // "&Pesquisa"
+QPixmap spreadsheet(int size);    // "&Exportar planilha"
 // A portrait with the initials of the name, for sample employees.
 QPixmap portrait(const QString& name, const QColor& shirt, QSize size);
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -37,6 +39,18 @@ QString MessageSink::openFileName(QWidget* parent, const QString& caption, const
 MessageSink& messages()
 {
     return *currentSink;
+}
+
+QString chooseSpreadsheetFile(QWidget* parent)
+{
+    QString path = messages().saveFileName(
+        parent, QStringLiteral("Exportar planilha"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+            QStringLiteral("/planilha-ponto.csv"),
+        QStringLiteral("Planilha CSV (*.csv)"));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    return path;
 }
 
 void setMessageSink(MessageSink* sink)

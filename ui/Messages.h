@@ -35,6 +35,10 @@ public:
 };
 
 MessageSink& messages();
+
+// The file chooser for a spreadsheet file to write (CSV), in the user's documents; ".csv" is
+// added to a name without a suffix. Empty when the user gives up.
+QString chooseSpreadsheetFile(QWidget* parent);
 // Installs a sink (for tests); nullptr puts the real message boxes back.
 void setMessageSink(MessageSink* sink);
 
