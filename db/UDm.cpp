@@ -1,6 +1,6 @@
 #include "db/UDm.h"
 
-#include "db/AppError.h"
+#include "db/DatabaseError.h"
 #include "db/PreparedStatement.h"
 #include "db/ProfileFile.h"
 #include "db/Tables.h"
@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <mysqld_error.h>
 
 TDM* DM = nullptr;
 
@@ -91,8 +93,15 @@ QSqlDatabase TDM::MyConnection1()
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen()) {
         m_statements.clear();
-        if (!db.open())
-            throw AppError(db.lastError().text());
+        if (!db.open()) {
+            // Whatever the client library says while connecting, the server was not reached.
+            const QSqlError error = db.lastError();
+            const unsigned code = error.nativeErrorCode().toUInt();
+            const DatabaseError::Kind kind = DatabaseError::kindOf(code);
+            throw DatabaseError(
+                code, error.databaseText(),
+                kind == DatabaseError::Kind::LinkLost ? DatabaseError::Kind::Unreachable : kind);
+        }
     }
     return db;
 }
@@ -105,16 +114,17 @@ void TDM::closeConnection()
 
 void TDM::fail(const QSqlError& error)
 {
-    fail(error.nativeErrorCode().toUInt(), error.text());
+    fail(error.nativeErrorCode().toUInt(), error.databaseText());
 }
 
 void TDM::fail(unsigned code, const QString& text)
 {
-    // Server gone, link lost or connection killed: close, so the next access opens again.
-    static constexpr unsigned lostLink[] = {2006, 2013, 2055, 4031, 1927};
-    if (std::find(std::begin(lostLink), std::end(lostLink), code) != std::end(lostLink))
+    const DatabaseError error(code, text);
+    // Server gone, link lost or connection killed, or a packet the server refused (it closes
+    // the link after it): close, so the next access opens again.
+    if (error.linkGone() || error.kind() == DatabaseError::Kind::PacketTooLarge)
         closeConnection();
-    throw AppError(text);
+    throw error;
 }
 
 SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
@@ -162,7 +172,7 @@ void TDM::openTable(const QString& table, std::span<const ColumnDecl> columns, Q
         fail(query.lastError());
     const QString fault = Tables::checkColumns(query.record(), table, columns);
     if (!fault.isEmpty())
-        throw AppError(fault);
+        throw DatabaseError(ER_BAD_FIELD_ERROR, fault);
     if (firstNome && query.next())
         *firstNome = query.value(QStringLiteral("Nome")).toString();
 }

@@ -63,13 +63,13 @@ public:
     // Nome of the first row of configuracao; empty when that table is not open or empty.
     QString tbConfiguracaoNome() const { return m_configuracaoNome; }
 
-    // The open connection, opened first when it is closed. Throws AppError.
+    // The open connection, opened first when it is closed. Throws DatabaseError.
     QSqlDatabase MyConnection1();
     bool isConnected() const;
 
     // Runs a prepared statement (kept for the next call with the same text) and reads its
     // whole result. Every placeholder of the text must get a value and every value a
-    // placeholder. Throws AppError with the server's text.
+    // placeholder. Throws DatabaseError: a Portuguese sentence, then the server's text.
     // Keep::No for texts that are seldom sent again (built for a number of rows).
     enum class Keep
     {
@@ -80,7 +80,7 @@ public:
     // A statement without parameters sent as text (TRUNCATE, locks, transactions).
     void execText(const QString& sql);
 
-    // Throws AppError for a failed statement; a lost link closes the connection first so
+    // Throws DatabaseError for a failed statement; a lost link closes the connection first so
     // that the next access opens it again.
     [[noreturn]] void fail(const QSqlError& error);
     [[noreturn]] void fail(unsigned code, const QString& text);

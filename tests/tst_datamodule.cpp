@@ -61,14 +61,37 @@ private slots:
         QCOMPARE(dm.tbConfiguracaoNome(), QString());
     }
 
-    void noServerReportsOnceAndGoesOn()
+    // A failed connection is reported once, in Portuguese with the server's own text below,
+    // and the start goes on with every shared table closed.
+    void connectionFailureReportsOnceAndGoesOn_data()
     {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("serverSays");
+        QTest::newRow("nothing listens") << closedPort() << db.name() << "conectar ao servidor"
+                                         << "Can't connect";
+        QTest::newRow("unknown database") << TestDatabase::port() << "t_nao_existe"
+                                          << "BANCO no Admin.ini"
+                                          << "Unknown database";
+    }
+
+    void connectionFailureReportsOnceAndGoesOn()
+    {
+        QFETCH(int, port);
+        QFETCH(QString, database);
         FakeMessages boxes;
         TDM dm(nullptr, "noserver");
-        startDataModule(dm, {closedPort(), "127.0.0.1", db.name()});
+        startDataModule(dm, {port, "127.0.0.1", database});
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.boxes[0].title, QString("Ponto"));
+        const QStringList lines = boxes.boxes[0].text.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QFETCH(QString, says);
+        QFETCH(QString, serverSays);
+        QVERIFY2(lines[0].contains(says), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(serverSays), qPrintable(lines[1]));
         QVERIFY(!dm.tbFilialOpen() && !dm.tbConfiguracaoOpen() && !dm.tbsetupIOpen());
         QCOMPARE(dm.tbConfiguracaoNome(), QString());
     }
@@ -81,7 +104,7 @@ private slots:
         QTest::addColumn<bool>("configuracao");
         QTest::addColumn<bool>("setup");
         QTest::addColumn<QString>("textHas");
-        QTest::newRow("no database named") << "" << false << false << false << "";
+        QTest::newRow("no database named") << "" << false << false << false << "BANCO";
         QTest::newRow("filial missing")
             << "RENAME TABLE filial TO filial_x" << false << false << false << "filial";
         QTest::newRow("configuracao without Controle")
@@ -115,6 +138,10 @@ private slots:
         QTEST(dm.tbsetupIOpen(), "setup");
         QFETCH(QString, textHas);
         QVERIFY2(boxes.boxes[0].text.contains(textHas), qPrintable(boxes.boxes[0].text));
+        // The sentence for the case first; the server's or the check's text on the next line.
+        const QString sentence = boxes.boxes[0].text.section(u'\n', 0, 0);
+        QVERIFY2(sentence.contains(damage.isEmpty() ? "BANCO" : "tabela ou coluna"),
+                 qPrintable(sentence));
         if (!dm.tbConfiguracaoOpen())
             QCOMPARE(dm.tbConfiguracaoNome(), QString());
     }

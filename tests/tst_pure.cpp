@@ -2,6 +2,7 @@
 // grid reads from typed text, durations and formats, the placeholder scanner and the report's
 // pages and PDF. Runs in a second: build/tests/tst_pure, no MariaDB needed.
 #include "correction/PunchEditModel.h"
+#include "db/DatabaseError.h"
 #include "db/Formats.h"
 #include "db/PreparedStatement.h"
 #include "reports/ReportLayout.h"
@@ -106,6 +107,54 @@ private slots:
             got << describe(row);
         }
         QTEST(got, "rows");
+    }
+
+    // Native error numbers of the server and of the client library, and what the user reads:
+    // a Portuguese sentence for the case, then the server's own text on a line of its own.
+    void databaseErrorsInPortuguese_data()
+    {
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<QString>("says");
+        const QString unreachable = "Não foi possível conectar ao servidor";
+        const QString lost = "A conexão com o servidor do banco de dados caiu";
+        const QString denied = "O servidor recusou o acesso";
+        const QString database = "O banco de dados de BANCO no Admin.ini";
+        const QString missing = "Falta no banco de dados uma tabela ou coluna";
+        const QString tooLarge = "A foto ou os dados são grandes demais para o servidor";
+        const QString busy = "Os dados estão em uso em outra estação";
+        QTest::newRow("2002 no local socket") << 2002u << unreachable;
+        QTest::newRow("2003 nothing listens") << 2003u << unreachable;
+        QTest::newRow("2005 unknown host") << 2005u << unreachable;
+        QTest::newRow("2006 server gone away") << 2006u << lost;
+        QTest::newRow("2013 lost during a query") << 2013u << lost;
+        QTest::newRow("1927 connection killed") << 1927u << lost;
+        QTest::newRow("1053 server shutting down") << 1053u << lost;
+        QTest::newRow("4031 idle link closed by MySQL") << 4031u << lost;
+        QTest::newRow("1045 access denied") << 1045u << denied;
+        QTest::newRow("1044 no right to the database") << 1044u << denied;
+        QTest::newRow("1142 command denied on a table") << 1142u << denied;
+        QTest::newRow("1130 host not allowed") << 1130u << denied;
+        QTest::newRow("1049 unknown database") << 1049u << database;
+        QTest::newRow("1046 no database selected") << 1046u << database;
+        QTest::newRow("1146 no such table") << 1146u << missing;
+        QTest::newRow("1054 unknown column") << 1054u << missing;
+        QTest::newRow("1406 data too long") << 1406u << "Um valor é maior do que a coluna";
+        QTest::newRow("1153 packet too large") << 1153u << tooLarge;
+        QTest::newRow("2020 packet too large for the client") << 2020u << tooLarge;
+        QTest::newRow("1205 lock wait timeout") << 1205u << busy;
+        QTest::newRow("1213 deadlock") << 1213u << busy;
+        QTest::newRow("1064 any other") << 1064u << "O servidor do banco de dados recusou";
+    }
+
+    void databaseErrorsInPortuguese()
+    {
+        QFETCH(uint, code);
+        QFETCH(QString, says);
+        const DatabaseError error(code, "the server's own text");
+        const QStringList lines = error.text().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(says), qPrintable(lines[0]));
+        QCOMPARE(lines[1], QString("the server's own text"));
     }
 
     void wholeMinutesIgnoreOrderAndDropSeconds()
