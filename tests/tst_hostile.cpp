@@ -1,4 +1,6 @@
-// Hostile and odd input: passwords, Admin.ini files, photos and empty tables.
+// Hostile and odd input: passwords, Admin.ini files, photos, empty tables and texts that
+// would be markup.
+#include "correction/PunchEditModel.h"
 #include "correction/UAlteracaoPonto.h"
 #include "db/EmployeeList.h"
 #include "db/ProfileFile.h"
@@ -11,6 +13,7 @@
 #include "tests/TestSupport.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +22,42 @@
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QToolButton>
+
+namespace {
+
+// Texts that a label or a box guessing rich text would draw as markup, or fetch.
+void hostileTexts()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bold") << "<b>Negrito</b>";
+    QTest::newRow("picture of /dev/zero") << "<img src=\"/dev/zero\">";
+    QTest::newRow("picture on a share") << "<img src=\"//servidor/fotos/a.png\">";
+    QTest::newRow("link") << "<a href=\"http://exemplo\">clique</a>";
+    QTest::newRow("entities") << "Jo&atilde;o &lt;b&gt;";
+    QTest::newRow("heading") << "<h1>Título</h1>";
+}
+
+// Drawing a widget holding the text takes no time: nothing is fetched.
+void drawsAtOnce(QWidget& widget)
+{
+    QElapsedTimer drawing;
+    drawing.start();
+    widget.grab();
+    QVERIFY2(drawing.elapsed() < 2000, qPrintable(QString::number(drawing.elapsed())));
+}
+
+// The box that the real sink shows for the request holds the text as written.
+void shownPlain(const MessageSink::Box& request, const QString& text)
+{
+    const auto box = messageBox(request);
+    // Without regard to case: a server that folds table names folds database names too.
+    QVERIFY2(box->text().contains(text, Qt::CaseInsensitive), qPrintable(box->text()));
+    for (QLabel* label : box->findChildren<QLabel*>())
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    drawsAtOnce(*box);
+}
+
+} // namespace
 
 class TestHostile : public QObject
 {
@@ -135,6 +174,58 @@ private slots:
         startDataModule(dm); // the names are no hosts here: one report, no crash
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(!dm.tbFilialOpen());
+    }
+
+    void nameAtTheTerminal_data() { hostileTexts(); }
+    void nameAtTheTerminal()
+    {
+        QFETCH(QString, text);
+        db.addEmployee(text, "H1");
+        FakeMessages boxes;
+        TFrmPontootica terminal;
+        terminal.show();
+        QTest::keyClicks(terminal.edtLocalizar, "H1");
+        QTest::mouseClick(terminal.SpeedButton2, Qt::LeftButton);
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(terminal.DBText1->text(), text);
+        QCOMPARE(terminal.DBText1->textFormat(), Qt::PlainText);
+        drawsAtOnce(terminal);
+    }
+
+    // BANCO reaches the start's error report in the server's text.
+    void databaseNameInTheStartReport_data() { hostileTexts(); }
+    void databaseNameInTheStartReport()
+    {
+        QFETCH(QString, text);
+        QFile ini(TDM::profilePath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[LOCAL]\nPORTA=%1\nSERVIDOR=127.0.0.1\nBANCO=%2\n")
+                      .arg(TestDatabase::port())
+                      .arg(text)
+                      .toUtf8());
+        ini.close();
+        FakeMessages boxes;
+        TDM dm(nullptr, "banco");
+        startDataModule(dm);
+        QCOMPARE(boxes.boxes.size(), 1);
+        shownPlain(boxes.boxes[0], text);
+    }
+
+    // A text typed into a date cell reaches the conversion message.
+    void typedDateInTheCorrectionGrid_data() { hostileTexts(); }
+    void typedDateInTheCorrectionGrid()
+    {
+        QFETCH(QString, text);
+        db.addPunch(db.addEmployee("Ana", "A1"), "Ana", QDate::currentDate(), "08:00:00");
+        FakeMessages boxes;
+        TFrmAlteracaoPonto correction;
+        correction.show();
+        QTest::mouseClick(correction.TSpeedButton, Qt::LeftButton);
+        QCOMPARE(correction.tbponto->count(), 1);
+        correction.tbponto->setData(correction.tbponto->index(0, PunchEditModel::ColData), text,
+                                    Qt::EditRole);
+        QCOMPARE(boxes.boxes.size(), 1);
+        shownPlain(boxes.boxes[0], text);
     }
 
     void photos_data()
