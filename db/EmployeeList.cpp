@@ -1,6 +1,7 @@
 #include "db/EmployeeList.h"
 
 #include "db/AppError.h"
+#include "db/Tables.h"
 #include "db/UDm.h"
 
 #include <QTimer>
@@ -23,7 +24,8 @@ EmployeeList::EmployeeList(TDM& dm, QObject* parent)
 
 QVector<EmployeeList::Employee> EmployeeList::read()
 {
-    SqlResult result = m_dm.exec(SelectSql);
+    SqlResult result =
+        m_dm.openDataset(QStringLiteral("funcionario"), Tables::employeeList(), SelectSql);
     QVector<Employee> rows;
     rows.reserve(result.size());
     while (result.next())

@@ -1,5 +1,6 @@
 #include "db/PontoGateway.h"
 
+#include "db/Tables.h"
 #include "db/UDm.h"
 
 namespace {
@@ -43,16 +44,18 @@ QString PontoGateway::periodSql(PeriodOrder order)
 QVector<PunchRow> PontoGateway::selectDay(const QDate& date, const QString& key)
 {
     SqlResult result =
-        m_dm.exec(DaySql, {{QStringLiteral("MData"), date}, {QStringLiteral("Senha"), key}});
+        m_dm.openDataset(QStringLiteral("ponto"), Tables::ponto(), DaySql,
+                         {{QStringLiteral("MData"), date}, {QStringLiteral("Senha"), key}});
     return rows(result);
 }
 
 QVector<PunchRow> PontoGateway::selectPeriod(double employeeCode, const QDate& first,
                                              const QDate& last, PeriodOrder order)
 {
-    SqlResult result = m_dm.exec(periodSql(order), {{QStringLiteral("DataI"), first},
-                                                    {QStringLiteral("Dataf"), last},
-                                                    {QStringLiteral("Mnome"), employeeCode}});
+    SqlResult result = m_dm.openDataset(QStringLiteral("ponto"), Tables::ponto(), periodSql(order),
+                                        {{QStringLiteral("DataI"), first},
+                                         {QStringLiteral("Dataf"), last},
+                                         {QStringLiteral("Mnome"), employeeCode}});
     return rows(result);
 }
 

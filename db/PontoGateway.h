@@ -64,9 +64,9 @@ public:
     void update(int id, const PunchChange& change);
     void remove(int id);
 
-    // Punch rows from a result of "SELECT * FROM ponto ...".
+private:
+    // Punch rows from a result of "SELECT * FROM ponto ..." whose columns were checked.
     static QVector<PunchRow> rows(SqlResult& result);
 
-private:
     TDM& m_dm;
 };

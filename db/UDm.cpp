@@ -10,7 +10,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <mysqld_error.h>
 
@@ -165,16 +164,35 @@ void TDM::execText(const QString& sql)
         fail(query.lastError());
 }
 
-void TDM::openTable(const QString& table, std::span<const ColumnDecl> columns, QString* firstNome)
+SqlResult TDM::openDataset(const QString& table, std::span<const ColumnDecl> declared,
+                           const QString& sql, const SqlParams& params, Keep keep)
 {
-    QSqlQuery query(MyConnection1());
-    if (!query.exec(QStringLiteral("SELECT * FROM %1").arg(table)))
-        fail(query.lastError());
-    const QString fault = Tables::checkColumns(query.record(), table, columns);
+    SqlResult result;
+    try {
+        result = exec(sql, params, keep);
+    } catch (const DatabaseError& error) {
+        // A statement that names its columns meets a missing one in the server's words; say
+        // it as the check below does, with the table.
+        if (error.code() == ER_BAD_FIELD_ERROR)
+            for (const ColumnDecl& column : declared)
+                if (error.detail().contains(QStringLiteral("'%1'").arg(column.name),
+                                            Qt::CaseInsensitive))
+                    throw DatabaseError(ER_BAD_FIELD_ERROR,
+                                        Tables::missingColumn(table, column.name));
+        throw;
+    }
+    const QString fault = Tables::checkColumns(result.columns(), table, declared);
     if (!fault.isEmpty())
         throw DatabaseError(ER_BAD_FIELD_ERROR, fault);
-    if (firstNome && query.next())
-        *firstNome = query.value(QStringLiteral("Nome")).toString();
+    return result;
+}
+
+void TDM::openTable(const QString& table, std::span<const ColumnDecl> columns, QString* firstNome)
+{
+    SqlResult result =
+        openDataset(table, columns, QStringLiteral("SELECT * FROM %1").arg(table), {}, Keep::No);
+    if (firstNome && result.next())
+        *firstNome = result.value(QStringLiteral("Nome")).toString();
 }
 
 void TDM::openSharedTables()

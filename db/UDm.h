@@ -77,6 +77,11 @@ public:
         No
     };
     SqlResult exec(const QString& sql, const SqlParams& params = {}, Keep keep = Keep::Yes);
+    // Opens a dataset of a table: runs the statement, then checks that the result holds every
+    // column the dataset declares, with its kind. Throws DatabaseError naming the table and
+    // the column.
+    SqlResult openDataset(const QString& table, std::span<const ColumnDecl> declared,
+                          const QString& sql, const SqlParams& params = {}, Keep keep = Keep::Yes);
     // A statement without parameters sent as text (TRUNCATE, locks, transactions).
     void execText(const QString& sql);
 

@@ -2,7 +2,9 @@
 // would be markup.
 #include "correction/PunchEditModel.h"
 #include "correction/UAlteracaoPonto.h"
+#include "db/DatabaseError.h"
 #include "db/EmployeeList.h"
+#include "db/PontoGateway.h"
 #include "db/ProfileFile.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
@@ -22,6 +24,9 @@
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QToolButton>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -226,6 +231,77 @@ private slots:
                                     Qt::EditRole);
         QCOMPARE(boxes.boxes.size(), 1);
         shownPlain(boxes.boxes[0], text);
+    }
+
+    // A table without a column that a dataset declares, or with it of another kind, fails
+    // that dataset's opening with the table and the column named; nothing crashes.
+    void wronglyBuiltTables_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("ponto without c: punch list") << "ALTER TABLE ponto DROP COLUMN c"
+                                                     << "punch list"
+                                                     << "ponto: campo 'c'";
+        QTest::newRow("ponto c as text: punch list") << "ALTER TABLE ponto MODIFY c VARCHAR(10)"
+                                                     << "punch list"
+                                                     << "ponto: campo 'c'";
+        QTest::newRow("ponto without dataprocessamento: punch query")
+            << "ALTER TABLE ponto DROP COLUMN dataprocessamento"
+            << "punch query"
+            << "ponto: campo 'dataprocessamento'";
+        QTest::newRow("ponto hora as date-time: punch query")
+            << "ALTER TABLE ponto MODIFY hora DATETIME"
+            << "punch query"
+            << "ponto: campo 'hora'";
+        QTest::newRow("funcionario without Foto: lookup")
+            << "ALTER TABLE funcionario DROP COLUMN Foto"
+            << "lookup"
+            << "funcionario: campo 'Foto'";
+        QTest::newRow("funcionario senha as integer: lookup")
+            << "ALTER TABLE funcionario MODIFY senha INT"
+            << "lookup"
+            << "funcionario: campo 'senha'";
+        QTest::newRow("funcionario without senha: employee list")
+            << "ALTER TABLE funcionario DROP COLUMN senha"
+            << "employee list"
+            << "funcionario: campo 'senha'";
+        QTest::newRow("funcionario name as blob: employee list")
+            << "ALTER TABLE funcionario DROP INDEX funcionario_ativo_nome, MODIFY NomeFuncionario "
+               "BLOB"
+            << "employee list"
+            << "funcionario: campo 'NomeFuncionario'";
+    }
+
+    void wronglyBuiltTables()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, opening);
+        QFETCH(QString, named);
+        TestDatabase broken("hostile_broken");
+        const QDate today = QDate::currentDate();
+        const int ana = broken.addEmployee("Ana", "11"); // digits: senha may become a number
+        broken.addPunch(ana, "Ana", today, "08:00:00", "11");
+        broken.sql(damage);
+        TDM dm(nullptr, "broken");
+        startDataModule(dm, broken.settings());
+        const std::map<QString, std::function<void()>> open = {
+            {"punch list", [&] { PunchList(dm).open(today, "11"); }},
+            {"punch query",
+             [&] {
+                 PontoGateway(dm).selectPeriod(ana, today, today,
+                                               PontoGateway::PeriodOrder::DateTimeId);
+             }},
+            {"lookup", [&] { EmployeeLookup(dm).open("11"); }},
+            {"employee list", [&] { EmployeeList(dm).open(); }},
+        };
+        try {
+            open.at(opening)();
+            QFAIL("the dataset opened");
+        } catch (const DatabaseError& error) {
+            QCOMPARE(error.kind(), DatabaseError::Kind::MissingTableOrColumn);
+            QVERIFY2(error.text().contains(named), qPrintable(error.text()));
+        }
     }
 
     void photos_data()

@@ -5,6 +5,7 @@
 #include "db/DatabaseError.h"
 #include "db/Formats.h"
 #include "db/PreparedStatement.h"
+#include "db/SqlResult.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportPainter.h"
 #include "tests/DaySheetText.h"
@@ -155,6 +156,36 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].startsWith(says), qPrintable(lines[0]));
         QCOMPARE(lines[1], QString("the server's own text"));
+    }
+
+    // Reading a column that a result does not hold is an error, never a read out of bounds.
+    void missingColumnIsAnError_data()
+    {
+        QTest::addColumn<QVariant>("column"); // a name or an index
+        QTest::newRow("name the result lacks") << QVariant("c");
+        QTest::newRow("index of a name not found") << QVariant(-1);
+        QTest::newRow("index past the last") << QVariant(2);
+    }
+
+    void missingColumnIsAnError()
+    {
+        QFETCH(QVariant, column);
+        SqlResult result({{"id", 3, false}, {"data", 10, false}}, {{1, QDate(2026, 3, 2)}});
+        QVERIFY(result.next());
+        if (column.typeId() == QMetaType::QString)
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, result.value(column.toString()));
+        else
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, result.value(column.toInt()));
+        QCOMPARE(result.value("DATA").toDate(), QDate(2026, 3, 2));
+    }
+
+    void readingWithoutACurrentRowIsAnError()
+    {
+        SqlResult result({{"id", 3, false}}, {{1}});
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, result.value(0));
+        QVERIFY(result.next());
+        QVERIFY(!result.next());
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, result.value(0));
     }
 
     void wholeMinutesIgnoreOrderAndDropSeconds()
