@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -79,7 +80,10 @@ void TDM::applySettings()
     db.setDatabaseName(m_settings.database);
     db.setUserName(UserName);
     db.setPassword(Password);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(ConnectTimeoutSeconds));
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(ConnectTimeoutSeconds)
+                             .arg(IoTimeoutSeconds));
 }
 
 bool TDM::isConnected() const
@@ -111,14 +115,19 @@ void TDM::closeConnection()
     QSqlDatabase::database(m_connectionName, false).close();
 }
 
-void TDM::fail(const QSqlError& error)
+void TDM::fail(const QSqlError& error, qint64 elapsedMs)
 {
-    fail(error.nativeErrorCode().toUInt(), error.databaseText());
+    fail(error.nativeErrorCode().toUInt(), error.databaseText(), elapsedMs);
 }
 
-void TDM::fail(unsigned code, const QString& text)
+void TDM::fail(unsigned code, const QString& text, qint64 elapsedMs)
 {
-    const DatabaseError error(code, text);
+    DatabaseError::Kind kind = DatabaseError::kindOf(code);
+    // The client library tells a read or a write that outlived its timeout as a lost link;
+    // only the time the statement took tells the two apart.
+    if (kind == DatabaseError::Kind::LinkLost && elapsedMs >= IoTimeoutSeconds * 1000 - 500)
+        kind = DatabaseError::Kind::TimedOut;
+    const DatabaseError error(code, text, kind);
     // Server gone, link lost or connection killed, or a packet the server refused (it closes
     // the link after it): close, so the next access opens again.
     if (error.linkGone() || error.kind() == DatabaseError::Kind::PacketTooLarge)
@@ -129,6 +138,8 @@ void TDM::fail(unsigned code, const QString& text)
 SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
 {
     QSqlDatabase db = MyConnection1();
+    QElapsedTimer elapsed;
+    elapsed.start();
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         const QVariant handle = db.driver()->handle();
@@ -138,7 +149,7 @@ SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
         auto statement = std::make_shared<PreparedStatement>(
             *static_cast<st_mysql* const*>(handle.constData()), sql);
         if (!statement->isValid())
-            fail(statement->error().code, statement->error().text);
+            fail(statement->error().code, statement->error().text, elapsed.elapsed());
         it = m_statements.insert(sql, std::move(statement));
     }
     PreparedStatement& statement = **it;
@@ -153,15 +164,17 @@ SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
     if (keep == Keep::No)
         m_statements.erase(it);
     if (!ok)
-        fail(error.code, error.text);
+        fail(error.code, error.text, elapsed.elapsed());
     return result;
 }
 
 void TDM::execText(const QString& sql)
 {
     QSqlQuery query(MyConnection1());
+    QElapsedTimer elapsed;
+    elapsed.start();
     if (!query.exec(sql))
-        fail(query.lastError());
+        fail(query.lastError(), elapsed.elapsed());
 }
 
 SqlResult TDM::openDataset(const QString& table, std::span<const ColumnDecl> declared,

@@ -42,6 +42,12 @@ public:
     static const QString UserName;
     static const QString Password;
     static constexpr int ConnectTimeoutSeconds = 120;
+    // How long one read from the server, or one write to it, may take before the link is
+    // given up: a silent server or network path then ends the action instead of freezing the
+    // window until TCP gives up. Longer than every wait the program asks the server for (the
+    // day sheet's named lock and its lock waits, 5 s each) with room for the statement's own
+    // work; well under a minute, which is what a user waits at most for a dead server.
+    static constexpr int IoTimeoutSeconds = 15;
 
     explicit TDM(QObject* parent = nullptr,
                  const QString& connectionName = QStringLiteral("MyConnection1"));
@@ -85,14 +91,14 @@ public:
     // A statement without parameters sent as text (TRUNCATE, locks, transactions).
     void execText(const QString& sql);
 
-    // Throws DatabaseError for a failed statement; a lost link closes the connection first so
-    // that the next access opens it again.
-    [[noreturn]] void fail(const QSqlError& error);
-    [[noreturn]] void fail(unsigned code, const QString& text);
-
     void closeConnection();
 
 private:
+    // Throws DatabaseError for a statement that failed after elapsedMs; a lost link closes the
+    // connection first so that the next access opens it again.
+    [[noreturn]] void fail(const QSqlError& error, qint64 elapsedMs);
+    [[noreturn]] void fail(unsigned code, const QString& text, qint64 elapsedMs);
+
     void applySettings();
     void openSharedTables();
     void openTable(const QString& table, std::span<const ColumnDecl> columns,

@@ -9,6 +9,8 @@
 #include "tests/TestSupport.h"
 
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -19,6 +21,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -49,6 +53,34 @@ public:
         return process;
     }
 
+    // Stops the server process in its tracks (SIGSTOP): it takes connections and reads nothing,
+    // like a server or a network path that went silent. Goes on when the guard ends.
+    class Paused
+    {
+    public:
+        explicit Paused(PrivateServer& server) : m_pid(server.pid()) { ::kill(m_pid, SIGSTOP); }
+        ~Paused() { ::kill(m_pid, SIGCONT); }
+        Paused(const Paused&) = delete;
+        Paused& operator=(const Paused&) = delete;
+
+    private:
+        pid_t m_pid;
+    };
+
+    // A connection of another workstation, as the program's user over TCP.
+    QSqlDatabase workstation(const QString& name) const
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", name);
+        db.setHostName("127.0.0.1");
+        db.setPort(m_port);
+        db.setUserName(TDM::UserName);
+        db.setPassword(TDM::Password);
+        db.setDatabaseName("ponto");
+        if (!db.open())
+            qFatal("%s: %s", qPrintable(name), qPrintable(db.lastError().text()));
+        return db;
+    }
+
     // Statements as the server's own root (on its socket), on a connection of the test's own.
     QVariant sql(const QString& statement)
     {
@@ -71,6 +103,11 @@ public:
     }
 
 private:
+    pid_t pid() const
+    {
+        QFile file(m_dir.filePath("pid"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+    }
     static QString script() { return QStringLiteral(PONTO_SOURCE_DIR "/scripts/dbserver.sh"); }
     bool run(const QStringList& args)
     {
@@ -173,6 +210,79 @@ private slots:
         QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), 2);
     }
 
+    // A server that stops answering ends the punch within the read timeout with the error
+    // report and the link closed; once it answers again the next punch opens a new link.
+    void silentServerEndsThePunchInTime()
+    {
+        FakeMessages boxes;
+        startWithoutPunches();
+        TFrmPontootica terminal;
+        terminal.show();
+        terminal.refreshTimer->stop();
+        punch(terminal, "A1");
+        QCOMPARE(terminal.MyPonto->count(), 1);
+        QElapsedTimer action;
+        qint64 stuck = 0;
+        {
+            const PrivateServer::Paused paused(server);
+            action.start();
+            punch(terminal, "A1");
+            stuck = action.elapsed();
+        }
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY2(boxes.boxes[0].text.contains("não respondeu a tempo"),
+                 qPrintable(boxes.boxes[0].text));
+        QVERIFY(!DM->isConnected());
+        QVERIFY2(stuck >= TDM::IoTimeoutSeconds * 1000 - 500 &&
+                     stuck < (TDM::IoTimeoutSeconds + 3) * 1000,
+                 qPrintable(QString::number(stuck)));
+        action.restart();
+        punch(terminal, "A1");
+        const qint64 next = action.elapsed();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), 2);
+        QVERIFY2(next < 2000, qPrintable(QString::number(next)));
+        std::printf("silent server: the punch ended after %lld ms; the next one, reconnecting, "
+                    "took %lld ms\n",
+                    static_cast<long long>(stuck), static_cast<long long>(next));
+    }
+
+    // An insert that gets no answer may have been stored: it is not sent again, and the
+    // employee is told to look at the list before punching again.
+    void punchWhoseInsertTimesOut()
+    {
+        FakeMessages boxes;
+        startWithoutPunches();
+        TFrmPontootica terminal;
+        terminal.show();
+        terminal.refreshTimer->stop();
+        // Reads of ponto go on under another session's read lock; the insert waits for it.
+        QSqlDatabase blocker = server.workstation("blocker");
+        QVERIFY(QSqlQuery(blocker).exec("LOCK TABLES ponto READ"));
+        QElapsedTimer action;
+        action.start();
+        punch(terminal, "A1");
+        const qint64 stuck = action.elapsed();
+        QVERIFY(QSqlQuery(blocker).exec("UNLOCK TABLES"));
+        blocker.close();
+        blocker = QSqlDatabase();
+        QSqlDatabase::removeDatabase("blocker");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.startsWith("Não foi possível confirmar se o ponto foi "
+                                                "gravado") &&
+                     boxes.boxes[0].text.contains("Confira a lista"),
+                 qPrintable(boxes.boxes[0].text));
+        QVERIFY2(stuck < (TDM::IoTimeoutSeconds + 3) * 1000, qPrintable(QString::number(stuck)));
+        QTest::qWait(500); // the server may finish the insert it was waiting with
+        const int stored = server.sql("SELECT COUNT(*) FROM ponto").toInt();
+        QVERIFY(stored <= 1);
+        punch(terminal, "A1");
+        QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), stored + 1);
+        std::printf("insert without an answer: reported after %lld ms; %d row(s) of it stored\n",
+                    static_cast<long long>(stuck), stored);
+    }
+
     void serverStoppedDuringABuild()
     {
         QVERIFY(server.start());
@@ -185,13 +295,7 @@ private slots:
         startDataModule(*DM, server.settings());
 
         // Another connection holds ponto, so the build waits there when the server stops.
-        QSqlDatabase blocker = QSqlDatabase::addDatabase("QMYSQL", "blocker");
-        blocker.setHostName("127.0.0.1");
-        blocker.setPort(server.port());
-        blocker.setUserName(TDM::UserName);
-        blocker.setPassword(TDM::Password);
-        blocker.setDatabaseName("ponto");
-        QVERIFY(blocker.open());
+        QSqlDatabase blocker = server.workstation("blocker");
         QVERIFY(QSqlQuery(blocker).exec("LOCK TABLES ponto WRITE"));
         {
             TOpPontoFunc options;
