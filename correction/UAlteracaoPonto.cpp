@@ -227,6 +227,9 @@ void TFrmAlteracaoPonto::resizeEvent(QResizeEvent* event)
 void TFrmAlteracaoPonto::TSpeedButtonClick()
 {
     guarded([this] {
+        // A list that could not be read at opening is read now; if it still cannot be, the
+        // search stops here, before anything is emptied.
+        myCarro->openIfClosed();
         // An unposted edit goes with the old rows, as closing a dataset discards it.
         tbponto->cancel();
         const int code = myCarro->currentCode();

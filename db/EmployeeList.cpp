@@ -46,6 +46,12 @@ void EmployeeList::open()
     m_timer->start();
 }
 
+void EmployeeList::openIfClosed()
+{
+    if (!m_open)
+        open();
+}
+
 void EmployeeList::close()
 {
     m_timer->stop();

@@ -168,6 +168,21 @@ SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
     return result;
 }
 
+SqlResult TDM::read(const QString& sql, const SqlParams& params, Keep keep)
+{
+    const bool wasOpen = isConnected();
+    try {
+        return exec(sql, params, keep);
+    } catch (const DatabaseError& error) {
+        // A link that failed at once was dropped while idle: nothing of this statement ran, and
+        // reading again changes nothing. A timeout is not repeated (the server may be stuck
+        // with it), nor a failure on a link this call has just opened, nor a part of a unit.
+        if (!wasOpen || m_units > 0 || error.kind() != DatabaseError::Kind::LinkLost)
+            throw;
+    }
+    return exec(sql, params, keep);
+}
+
 void TDM::execText(const QString& sql)
 {
     QSqlQuery query(MyConnection1());
@@ -182,7 +197,7 @@ SqlResult TDM::openDataset(const QString& table, std::span<const ColumnDecl> dec
 {
     SqlResult result;
     try {
-        result = exec(sql, params, keep);
+        result = read(sql, params, keep);
     } catch (const DatabaseError& error) {
         // A statement that names its columns meets a missing one in the server's words; say
         // it as the check below does, with the table.

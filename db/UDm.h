@@ -83,7 +83,26 @@ public:
         No
     };
     SqlResult exec(const QString& sql, const SqlParams& params = {}, Keep keep = Keep::Yes);
-    // Opens a dataset of a table: runs the statement, then checks that the result holds every
+    // A statement that only reads: like exec(), but when it meets a link the server dropped
+    // (idle too long, restarted, killed) it is sent once more on a fresh connection before
+    // anything is reported. exec() never sends a statement twice.
+    SqlResult read(const QString& sql, const SqlParams& params = {}, Keep keep = Keep::Yes);
+
+    // Statements that hold together, like a day sheet build under its named lock: while a
+    // unit lives, read() sends nothing again on its own, since what the unit held on the
+    // lost link (the lock) is gone; the unit is started again as a whole or not at all.
+    class Unit
+    {
+    public:
+        explicit Unit(TDM& dm) : m_dm(dm) { ++m_dm.m_units; }
+        ~Unit() { --m_dm.m_units; }
+        Unit(const Unit&) = delete;
+        Unit& operator=(const Unit&) = delete;
+
+    private:
+        TDM& m_dm;
+    };
+    // Opens a dataset of a table: reads, then checks that the result holds every
     // column the dataset declares, with its kind. Throws DatabaseError naming the table and
     // the column.
     SqlResult openDataset(const QString& table, std::span<const ColumnDecl> declared,
@@ -107,6 +126,7 @@ private:
     QString m_connectionName;
     ConnectionSettings m_settings;
     QHash<QString, std::shared_ptr<PreparedStatement>> m_statements;
+    int m_units = 0;
     bool m_filialOpen = false;
     bool m_configuracaoOpen = false;
     bool m_setupOpen = false;

@@ -1,4 +1,5 @@
 // Start-up: Admin.ini, the connection, the shared tables and what a failure leaves open.
+#include "db/DatabaseError.h"
 #include "db/UDm.h"
 #include "tests/TestSupport.h"
 
@@ -208,16 +209,47 @@ private slots:
         QCOMPARE(times.value(2).toString(), QString("08:00:40"));
     }
 
-    void lostLinkFailsOnceThenReconnects()
+    // A link the server dropped costs a statement that only reads nothing: it is sent again
+    // on a fresh connection. A write is never sent twice: it fails with the lost link, stores
+    // nothing, and the next statement opens a new connection.
+    void lostLink_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("write");
+        for (const char* how : {"killed", "idle past wait_timeout"}) {
+            QTest::addRow("%s, read", how) << QString(how) << false;
+            QTest::addRow("%s, write", how) << QString(how) << true;
+        }
+    }
+
+    void lostLink()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, write);
         TDM dm(nullptr, "lostlink");
         startDataModule(dm, db.settings());
-        SqlResult id = dm.exec("SELECT CONNECTION_ID()");
+        SqlResult id = dm.read("SELECT CONNECTION_ID()");
         QVERIFY(id.next());
         const qlonglong connectionId = id.value(0).toLongLong();
-        db.sql(QStringLiteral("KILL CONNECTION %1").arg(connectionId));
-        QVERIFY_THROWS_EXCEPTION(AppError, dm.exec("SELECT CONNECTION_ID()"));
-        SqlResult again = dm.exec("SELECT CONNECTION_ID()");
+        if (how == "killed") {
+            db.sql(QStringLiteral("KILL CONNECTION %1").arg(connectionId));
+        } else {
+            dm.execText("SET SESSION wait_timeout = 1");
+            QTest::qWait(2500);
+        }
+        const QString insert = "INSERT INTO ponto (senha) VALUES ('W')";
+        if (write) {
+            try {
+                dm.exec(insert);
+                QFAIL("the write went through a dropped link");
+            } catch (const DatabaseError& error) {
+                QCOMPARE(error.kind(), DatabaseError::Kind::LinkLost);
+            }
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto").toInt(), 0);
+            dm.exec(insert);
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto").toInt(), 1);
+        }
+        SqlResult again = dm.read("SELECT CONNECTION_ID()");
         QVERIFY(again.next());
         QVERIFY(again.value(0).toLongLong() != connectionId);
     }

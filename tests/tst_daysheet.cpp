@@ -6,6 +6,8 @@
 #include "timesheet/DaySheetBuilder.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -229,6 +231,62 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             AppError, DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report));
         db.sql("RENAME TABLE pontocontadortemp_x TO pontocontadortemp");
+        QCOMPARE(db.scalar("SELECT IS_FREE_LOCK(:n)", {{"n", DaySheetBuilder::LockName}}).toInt(),
+                 1);
+    }
+
+    // A build that loses its link, before it begins or in the middle, starts again once from
+    // the beginning and gives the whole day sheet.
+    void buildStartsAgainAfterALostLink_data()
+    {
+        QTest::addColumn<bool>("inTheMiddle");
+        QTest::newRow("dropped while idle") << false;
+        QTest::newRow("killed in the punch query") << true;
+    }
+
+    void buildStartsAgainAfterALostLink()
+    {
+        QFETCH(bool, inTheMiddle);
+        addPunches(ana, punches(D1, {"08:00:00", "12:00:00"}));
+        SqlResult id = dm->read("SELECT CONNECTION_ID()");
+        QVERIFY(id.next());
+        const qlonglong link = id.value(0).toLongLong();
+        std::thread killer;
+        if (!inTheMiddle) {
+            db.sql(QStringLiteral("KILL CONNECTION %1").arg(link));
+        } else {
+            // Another session holds ponto, so the build waits in its punch query; a third one
+            // kills the build's link there, then the holder, which frees ponto.
+            QSqlDatabase holder = openWorkstation("holder", db.settings());
+            QSqlQuery lock(holder);
+            QVERIFY(lock.exec("LOCK TABLES ponto WRITE") && lock.exec("SELECT CONNECTION_ID()") &&
+                    lock.next());
+            const qlonglong holderLink = lock.value(0).toLongLong();
+            const ConnectionSettings settings = db.settings();
+            killer = std::thread([settings, link, holderLink] {
+                {
+                    QSqlDatabase own = openWorkstation("killer", settings);
+                    QThread::msleep(500);
+                    QSqlQuery(own).exec(QStringLiteral("KILL CONNECTION %1").arg(link));
+                    QSqlQuery(own).exec(QStringLiteral("KILL CONNECTION %1").arg(holderLink));
+                }
+                QSqlDatabase::removeDatabase("killer");
+            });
+        }
+        DaySheet sheet;
+        QString failure;
+        try {
+            sheet = DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report);
+        } catch (const AppError& error) {
+            failure = error.text();
+        }
+        if (killer.joinable())
+            killer.join();
+        QSqlDatabase::removeDatabase("holder");
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(sheet.rows.size(), 1);
+        QCOMPARE(sheet.periodTotal, QString("04:00:00"));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
         QCOMPARE(db.scalar("SELECT IS_FREE_LOCK(:n)", {{"n", DaySheetBuilder::LockName}}).toInt(),
                  1);
     }

@@ -1,12 +1,16 @@
 // Server faults: a server of the test's own (scripts/dbserver.sh in a temporary folder), so it
 // can be missing at start, restarted under an open window, or stopped in the middle of a build.
 #include "app/UPrincipal.h"
+#include "correction/PunchEditModel.h"
+#include "correction/UAlteracaoPonto.h"
+#include "db/EmployeeList.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/UPontootica.h"
 #include "reports/ReportPreview.h"
 #include "reports/UOpPontoFunc.h"
 #include "tests/TestSupport.h"
+#include "ui/EmployeeLookupEdit.h"
 
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -67,20 +71,6 @@ public:
         pid_t m_pid;
     };
 
-    // A connection of another workstation, as the program's user over TCP.
-    QSqlDatabase workstation(const QString& name) const
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", name);
-        db.setHostName("127.0.0.1");
-        db.setPort(m_port);
-        db.setUserName(TDM::UserName);
-        db.setPassword(TDM::Password);
-        db.setDatabaseName("ponto");
-        if (!db.open())
-            qFatal("%s: %s", qPrintable(name), qPrintable(db.lastError().text()));
-        return db;
-    }
-
     // Statements as the server's own root (on its socket), on a connection of the test's own.
     QVariant sql(const QString& statement)
     {
@@ -136,9 +126,17 @@ class TestServerFaults : public QObject
     }
 
     // The private server running with no punches, and the data module connected to it.
+    // The employee the tests punch for, once.
+    void addAna()
+    {
+        server.sql("INSERT INTO funcionario (NomeFuncionario, senha, Ativo) SELECT 'Ana', 'A1', "
+                   "'S' FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM funcionario WHERE senha = 'A1')");
+    }
+
     void startWithoutPunches()
     {
         QVERIFY(server.start());
+        addAna();
         server.sql("DELETE FROM ponto");
         DM = new TDM;
         startDataModule(*DM, server.settings());
@@ -159,8 +157,7 @@ private slots:
                  QString("EMPRESA :  - VERSÃO 18-03-2020 / 17:30 - 127.0.0.1"));
 
         QVERIFY(server.start());
-        server.sql(
-            "INSERT INTO funcionario (NomeFuncionario, senha, Ativo) VALUES ('Ana', 'A1', 'S')");
+        addAna();
         TFrmPontootica terminal;
         terminal.show();
         punch(terminal, "A1");
@@ -169,6 +166,8 @@ private slots:
         QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), 1);
     }
 
+    // The first punch after a restart meets the lost link in a read: the read is sent again on
+    // a new connection and the punch is stored, with nothing to tell the employee.
     void restartUnderAnOpenTerminal()
     {
         FakeMessages boxes;
@@ -180,16 +179,13 @@ private slots:
 
         QVERIFY(server.stop());
         QVERIFY(server.start());
-        punch(terminal, "A1"); // meets the lost link: reported, nothing stored
-        QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), 1);
-        punch(terminal, "A1"); // the next one opens the connection again
-        QCOMPARE(boxes.boxes.size(), 1);
+        punch(terminal, "A1");
+        QCOMPARE(boxes.boxes.size(), 0);
         QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), 2);
         QCOMPARE(terminal.MyPonto->count(), 2);
     }
 
+    // The re-reading that meets a restart reads again on a new connection and goes on.
     void rereadingMeetsARestart()
     {
         FakeMessages boxes;
@@ -200,14 +196,81 @@ private slots:
         punch(terminal, "A1");
         QVERIFY(server.stop());
         QVERIFY(server.start());
-        // The re-reading that meets the lost link is reported once and stops; punching goes on.
-        QTRY_COMPARE(boxes.boxes.size(), 1);
-        QVERIFY(!terminal.refreshTimer->isActive());
-        QTest::qWait(200);
-        QCOMPARE(boxes.boxes.size(), 1);
+        server.sql("INSERT INTO ponto (nomefuncionario, data, hora, senha) "
+                   "VALUES ('Outra estação', CURDATE(), '07:00:00', 'A1')");
+        QTRY_COMPARE(terminal.MyPonto->count(), 2);
+        QVERIFY(terminal.refreshTimer->isActive());
+        QCOMPARE(boxes.boxes.size(), 0);
         punch(terminal, "A1");
+        QCOMPARE(boxes.boxes.size(), 0);
+        QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), 3);
+    }
+
+    // A window opened while the server was down reads its employee list when the user opens
+    // the lookup's list, presses "&Pesquisa" or OK. When the list still cannot be read, the
+    // search or report says why and empties nothing.
+    void employeeListReadWhenAskedFor_data()
+    {
+        QTest::addColumn<bool>("correction"); // or the report options
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("readable");
+        for (bool correction : {true, false}) {
+            const char* window = correction ? "correction" : "report options";
+            QTest::addRow("%s: the lookup's list", window) << correction << "list" << true;
+            QTest::addRow("%s: %s", window, correction ? "&Pesquisa" : "OK")
+                << correction << "run" << true;
+            QTest::addRow("%s: %s, list still unreadable", window, correction ? "&Pesquisa" : "OK")
+                << correction << "run" << false;
+        }
+    }
+
+    void employeeListReadWhenAskedFor()
+    {
+        QFETCH(bool, correction);
+        QFETCH(QString, trigger);
+        QFETCH(bool, readable);
+        startWithoutPunches();
+        server.sql("INSERT INTO ponto (codigofuncionario, nomefuncionario, data, hora, senha) "
+                   "SELECT CodigoFuncionario, 'Ana', CURDATE(), '08:00:00', 'A1' FROM funcionario "
+                   "WHERE senha = 'A1'");
+        server.sql("DELETE FROM pontocontadortemp");
+        server.sql("INSERT INTO pontocontadortemp (codigofuncionario, data) VALUES (7, CURDATE())");
+        QVERIFY(server.stop());
+        FakeMessages boxes;
+        std::unique_ptr<QDialog> window;
+        if (correction)
+            window = std::make_unique<TFrmAlteracaoPonto>();
+        else
+            window = std::make_unique<TOpPontoFunc>();
+        window->show(); // the options window reads its list when shown
+        auto* list = window->findChild<EmployeeList*>();
+        QVERIFY(!list->isOpen());
         QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), 2);
+        QVERIFY(server.start());
+        if (!readable)
+            server.sql("RENAME TABLE funcionario TO funcionario_x");
+        if (trigger == "list") {
+            window->findChild<EmployeeLookupEdit*>()->showPopup();
+            QVERIFY(list->isOpen());
+            QCOMPARE(list->count(), server.sql("SELECT COUNT(*) FROM funcionario").toInt());
+        } else if (correction) {
+            QTest::mouseClick(static_cast<TFrmAlteracaoPonto*>(window.get())->TSpeedButton,
+                              Qt::LeftButton);
+            QCOMPARE(static_cast<TFrmAlteracaoPonto*>(window.get())->tbponto->count(),
+                     readable ? 1 : 0);
+        } else {
+            QTest::mouseClick(static_cast<TOpPontoFunc*>(window.get())->BitBtn1, Qt::LeftButton);
+            QCOMPARE(openPreviews().size(), readable ? 1 : 0);
+        }
+        if (!readable)
+            server.sql("RENAME TABLE funcionario_x TO funcionario");
+        QCOMPARE(boxes.boxes.size(), readable ? 1 : 2);
+        if (!readable) {
+            QVERIFY2(boxes.boxes[1].text.contains("funcionario"), qPrintable(boxes.boxes[1].text));
+            QCOMPARE(server.sql("SELECT codigofuncionario FROM pontocontadortemp").toInt(), 7);
+        }
+        for (ReportPreview* preview : openPreviews())
+            preview->close();
     }
 
     // A server that stops answering ends the punch within the read timeout with the error
@@ -258,7 +321,7 @@ private slots:
         terminal.show();
         terminal.refreshTimer->stop();
         // Reads of ponto go on under another session's read lock; the insert waits for it.
-        QSqlDatabase blocker = server.workstation("blocker");
+        QSqlDatabase blocker = openWorkstation("blocker", server.settings());
         QVERIFY(QSqlQuery(blocker).exec("LOCK TABLES ponto READ"));
         QElapsedTimer action;
         action.start();
@@ -295,7 +358,7 @@ private slots:
         startDataModule(*DM, server.settings());
 
         // Another connection holds ponto, so the build waits there when the server stops.
-        QSqlDatabase blocker = server.workstation("blocker");
+        QSqlDatabase blocker = openWorkstation("blocker", server.settings());
         QVERIFY(QSqlQuery(blocker).exec("LOCK TABLES ponto WRITE"));
         {
             TOpPontoFunc options;

@@ -1,6 +1,6 @@
 #include "timesheet/DaySheetBuilder.h"
 
-#include "db/AppError.h"
+#include "db/DatabaseError.h"
 #include "db/Formats.h"
 #include "db/UDm.h"
 
@@ -81,6 +81,22 @@ QVector<DaySheetRow> DaySheetBuilder::compute(const QVector<PunchRow>& punches, 
 DaySheet DaySheetBuilder::build(int employeeCode, const QString& employeeName, const QDate& first,
                                 const QDate& last, DaySheetVariant variant)
 {
+    try {
+        return buildOnce(employeeCode, employeeName, first, last, variant);
+    } catch (const DatabaseError& error) {
+        // The build is one unit: its named lock went with the lost link, so none of its
+        // statements is sent again on its own. It starts again from the lock, once; it writes
+        // nothing but the work table, which every build empties first.
+        if (error.kind() != DatabaseError::Kind::LinkLost)
+            throw;
+    }
+    return buildOnce(employeeCode, employeeName, first, last, variant);
+}
+
+DaySheet DaySheetBuilder::buildOnce(int employeeCode, const QString& employeeName,
+                                    const QDate& first, const QDate& last, DaySheetVariant variant)
+{
+    const TDM::Unit unit(m_dm);
     SqlResult lock = m_dm.exec(
         QStringLiteral("SELECT GET_LOCK(:name, :timeout)"),
         {{QStringLiteral("name"), LockName}, {QStringLiteral("timeout"), LockTimeoutSeconds}});

@@ -50,7 +50,8 @@ public:
     explicit DaySheetBuilder(TDM& dm) : m_dm(dm) {}
 
     // Throws AppError on a database failure, or when another build holds the table longer
-    // than the lock timeout (then nothing was emptied).
+    // than the lock timeout (then nothing was emptied). A build that loses its link is
+    // started again from the beginning, once.
     DaySheet build(int employeeCode, const QString& employeeName, const QDate& first,
                    const QDate& last, DaySheetVariant variant);
 
@@ -66,6 +67,8 @@ public:
     static qint64 wholeMinutes(qint64 fromMs, qint64 toMs);
 
 private:
+    DaySheet buildOnce(int employeeCode, const QString& employeeName, const QDate& first,
+                       const QDate& last, DaySheetVariant variant);
     void writeRows(const QVector<DaySheetRow>& rows);
     QString periodTotal(double employeeCode);
     QVector<DaySheetRow> readBack();
