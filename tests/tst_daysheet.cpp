@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 Q_DECLARE_METATYPE(DaySheetVariant)
@@ -216,12 +217,69 @@ private slots:
                  1);
         QElapsedTimer waited;
         waited.start();
-        QVERIFY_THROWS_EXCEPTION(
-            AppError, DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report));
+        try {
+            DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report);
+            QFAIL("built under another workstation's lock");
+        } catch (const AppError& error) {
+            QCOMPARE(error.text(), DaySheetBuilder::BusyText);
+        }
         QVERIFY(waited.elapsed() >= DaySheetBuilder::LockTimeoutSeconds * 1000 - 100);
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
         db.scalar("SELECT RELEASE_LOCK(:n)", {{"n", DaySheetBuilder::LockName}});
         QVERIFY(DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report).hadPunches);
+    }
+
+    // A session with an open transaction that read the work table (a SQL tool in manual-commit
+    // mode) holds it: the build waits no longer than for the named lock, then says the same
+    // as when that lock is busy; the lock is free, nothing was emptied and the session's own
+    // lock wait is back.
+    void tableHeldByAnOpenTransaction()
+    {
+        addPunches(ana, punches(D1, {"08:00:00"}));
+        db.sql("INSERT INTO pontocontadortemp (codigofuncionario, data) VALUES (99, '2020-01-01')");
+        SqlResult before = dm->read("SELECT @@SESSION.lock_wait_timeout");
+        QVERIFY(before.next());
+        std::atomic<bool> holding = false, done = false;
+        const ConnectionSettings settings = db.settings();
+        std::thread tool([&] {
+            {
+                QSqlDatabase own = openWorkstation("tool", settings);
+                QSqlQuery q(own);
+                q.exec("START TRANSACTION");
+                q.exec("SELECT COUNT(*) FROM pontocontadortemp");
+                holding = true;
+                for (int i = 0; i < 150 && !done; ++i)
+                    QThread::msleep(100); // a day in the field; 15 s here
+                q.exec("COMMIT");
+            }
+            QSqlDatabase::removeDatabase("tool");
+        });
+        while (!holding)
+            QThread::msleep(10);
+        QElapsedTimer waited;
+        waited.start();
+        QString failure;
+        try {
+            DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report);
+        } catch (const AppError& error) {
+            failure = error.text();
+        }
+        const qint64 ms = waited.elapsed();
+        done = true;
+        tool.join();
+        QCOMPARE(failure.section(u'\n', 0, 0), DaySheetBuilder::BusyText);
+        QVERIFY2(ms >= DaySheetBuilder::LockTimeoutSeconds * 1000 - 100 &&
+                     ms < (DaySheetBuilder::LockTimeoutSeconds + 2) * 1000,
+                 qPrintable(QString::number(ms)));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
+        QCOMPARE(db.scalar("SELECT IS_FREE_LOCK(:n)", {{"n", DaySheetBuilder::LockName}}).toInt(),
+                 1);
+        SqlResult after = dm->read("SELECT @@SESSION.lock_wait_timeout");
+        QVERIFY(after.next());
+        QCOMPARE(after.value(0), before.value(0));
+        QVERIFY(DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report).hadPunches);
+        std::printf("work table held by an open transaction: the build gave up after %lld ms\n",
+                    static_cast<long long>(ms));
     }
 
     void failedBuildReleasesTheLock()

@@ -24,6 +24,9 @@ QString slotText(qint64 ms)
 } // namespace
 
 const QString DaySheetBuilder::LockName = QStringLiteral("ponto.pontocontadortemp");
+const QString DaySheetBuilder::BusyText =
+    QStringLiteral("O quadro de horas está sendo montado em outra estação. Tente novamente em "
+                   "alguns instantes.");
 
 PontoGateway::PeriodOrder DaySheetBuilder::punchOrder(DaySheetVariant variant)
 {
@@ -97,13 +100,25 @@ DaySheet DaySheetBuilder::buildOnce(int employeeCode, const QString& employeeNam
                                     const QDate& first, const QDate& last, DaySheetVariant variant)
 {
     const TDM::Unit unit(m_dm);
+    // The session's own lock waits come with the lock, to be put back afterwards.
     SqlResult lock = m_dm.exec(
-        QStringLiteral("SELECT GET_LOCK(:name, :timeout)"),
+        QStringLiteral("SELECT GET_LOCK(:name, :timeout), "
+                       "@@SESSION.lock_wait_timeout, "
+                       "@@SESSION.innodb_lock_wait_timeout"),
         {{QStringLiteral("name"), LockName}, {QStringLiteral("timeout"), LockTimeoutSeconds}});
     if (!lock.next() || lock.value(0).toInt() != 1)
-        throw AppError(QStringLiteral("O quadro de horas está sendo montado em outra estação. "
-                                      "Tente novamente em alguns instantes."));
+        throw AppError(BusyText);
+    const QString ownWaits =
+        QStringLiteral("SET SESSION lock_wait_timeout = %1, innodb_lock_wait_timeout = %2")
+            .arg(lock.value(1).toLongLong())
+            .arg(lock.value(2).toLongLong());
     try {
+        // Another session may hold a table the build touches: a SQL tool with an open
+        // transaction that read pontocontadortemp keeps the truncation waiting, by default for
+        // a day, with the named lock held. Wait no longer than for the named lock.
+        m_dm.execText(
+            QStringLiteral("SET SESSION lock_wait_timeout = %1, innodb_lock_wait_timeout = %1")
+                .arg(LockTimeoutSeconds));
         DaySheet sheet;
         m_dm.execText(QStringLiteral("TRUNCATE TABLE pontocontadortemp"));
         const double code = employeeCode;
@@ -114,20 +129,32 @@ DaySheet DaySheetBuilder::buildOnce(int employeeCode, const QString& employeeNam
             sheet.periodTotal = periodTotal(code);
             sheet.rows = readBack();
         }
+        m_dm.execText(ownWaits);
         m_dm.exec(QStringLiteral("SELECT RELEASE_LOCK(:name)"),
                   {{QStringLiteral("name"), LockName}});
         return sheet;
-    } catch (...) {
-        // A lost link has already dropped the lock with the connection.
-        if (m_dm.isConnected()) {
-            try {
-                m_dm.execText(QStringLiteral("ROLLBACK"));
-                m_dm.exec(QStringLiteral("SELECT RELEASE_LOCK(:name)"),
-                          {{QStringLiteral("name"), LockName}});
-            } catch (...) {
-            }
-        }
+    } catch (const DatabaseError& error) {
+        abandon(ownWaits);
+        if (error.kind() == DatabaseError::Kind::LockBusy)
+            throw AppError(BusyText + u'\n' + error.detail());
         throw;
+    } catch (...) {
+        abandon(ownWaits);
+        throw;
+    }
+}
+
+void DaySheetBuilder::abandon(const QString& ownWaits)
+{
+    // A lost link has already dropped the lock, and the session, with the connection.
+    if (!m_dm.isConnected())
+        return;
+    try {
+        m_dm.execText(QStringLiteral("ROLLBACK"));
+        m_dm.execText(ownWaits);
+        m_dm.exec(QStringLiteral("SELECT RELEASE_LOCK(:name)"),
+                  {{QStringLiteral("name"), LockName}});
+    } catch (...) {
     }
 }
 
