@@ -75,8 +75,12 @@ void TDM::applySettings()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     db.setPort(m_settings.port == 0 ? 3306 : m_settings.port);
-    // An empty server means this machine, over TCP like any other server.
-    db.setHostName(m_settings.server.isEmpty() ? QStringLiteral("127.0.0.1") : m_settings.server);
+    // An empty server means this machine, over TCP like any other server. So does
+    // "localhost", which the client library would take for its local socket, ignoring PORTA.
+    const bool local =
+        m_settings.server.isEmpty() ||
+        m_settings.server.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    db.setHostName(local ? QStringLiteral("127.0.0.1") : m_settings.server);
     db.setDatabaseName(m_settings.database);
     db.setUserName(UserName);
     db.setPassword(Password);
@@ -95,6 +99,12 @@ QSqlDatabase TDM::MyConnection1()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen()) {
+        // The client library would take the port modulo 65536: another server, silently.
+        if (m_settings.port < 0 || m_settings.port > 65535)
+            throw AppError(QStringLiteral("A PORTA %1 do Admin.ini não é uma porta válida: use "
+                                          "um número de 0 a 65535. Nenhuma conexão foi "
+                                          "tentada.")
+                               .arg(m_settings.port));
         m_statements.clear();
         if (!db.open()) {
             // Whatever the client library says while connecting, the server was not reached.

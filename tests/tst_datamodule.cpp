@@ -6,6 +6,14 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 class TestDataModule : public QObject
 {
     Q_OBJECT
@@ -95,6 +103,82 @@ private slots:
         QVERIFY2(lines[1].startsWith(serverSays), qPrintable(lines[1]));
         QVERIFY(!dm.tbFilialOpen() && !dm.tbConfiguracaoOpen() && !dm.tbsetupIOpen());
         QCOMPARE(dm.tbConfiguracaoNome(), QString());
+    }
+
+    // The workstations reach this machine over TCP on PORTA, whatever the case of the name.
+    void localhostIsReachedOverTcp_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("lower case") << "localhost";
+        QTest::newRow("upper case") << "LOCALHOST";
+        QTest::newRow("mixed case") << "LocalHost";
+    }
+
+    void localhostIsReachedOverTcp()
+    {
+        QFETCH(QString, server);
+        FakeMessages boxes;
+        TDM dm(nullptr, "localhost");
+        startDataModule(dm, {TestDatabase::port(), server, db.name()});
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        QVERIFY(dm.tbsetupIOpen());
+        QCOMPARE(dm.serverName(), server); // the caption shows it as written
+    }
+
+    // A PORTA out of 0..65535 is reported at start and no connection is ever attempted with
+    // it; the client library would take it modulo 65536 and reach another server.
+    void portOutOfRange_data()
+    {
+        QTest::addColumn<int>("offset"); // from the port it would wrap to
+        QTest::addColumn<bool>("hex");
+        QTest::newRow("above 65535") << 65536 << false;
+        QTest::newRow("far above") << 131072 << false;
+        QTest::newRow("below 0") << -65536 << false;
+        QTest::newRow("hexadecimal above 65535") << 65536 << true;
+    }
+
+    void portOutOfRange()
+    {
+        QFETCH(int, offset);
+        QFETCH(bool, hex);
+        // A listener where the wrapped port leads, counting (and dropping) who connects.
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                ::listen(listener, 4) == 0 &&
+                ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        std::atomic<int> attempts = 0;
+        std::atomic<bool> done = false;
+        std::thread counting([&] {
+            pollfd waiting{listener, POLLIN, 0};
+            while (!done)
+                if (::poll(&waiting, 1, 50) > 0) {
+                    ::close(::accept(listener, nullptr, nullptr));
+                    ++attempts;
+                }
+        });
+        const int port = ntohs(address.sin_port) + offset;
+        QFile ini(TDM::profilePath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[LOCAL]\nPORTA=%1\nBANCO=%2\n")
+                      .arg(hex ? "$" + QString::number(port, 16) : QString::number(port), db.name())
+                      .toUtf8());
+        ini.close();
+
+        FakeMessages boxes;
+        TDM dm(nullptr, "porta");
+        startDataModule(dm);
+        QVERIFY_THROWS_EXCEPTION(AppError, dm.exec("SELECT 1")); // nor at a later access
+        done = true;
+        counting.join();
+        ::close(listener);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("PORTA %1").arg(port)),
+                 qPrintable(boxes.boxes[0].text));
+        QCOMPARE(attempts.load(), 0);
     }
 
     // Which shared tables stay closed after a failure at one step of the start.
