@@ -10,7 +10,7 @@ namespace {
 
 // The photo is never shown from this list, so it is not fetched every minute.
 const QString SelectSql = QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario, senha, Ativo "
-                                         "FROM Funcionario\nWhere Ativo='S'\n"
+                                         "FROM funcionario\nWhere Ativo='S'\n"
                                          "Order By NomeFuncionario");
 
 } // namespace

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString DaySql = QStringLiteral("SELECT * FROM Ponto WHERE (Data=:MData) and senha = :Senha");
+const QString DaySql = QStringLiteral("SELECT * FROM ponto WHERE (Data=:MData) and senha = :Senha");
 const QString InsertSql = QStringLiteral(
     "INSERT INTO ponto (codigofuncionario, nomefuncionario, foto, data, hora, c, senha) "
     "VALUES (:codigo, :nome, :foto, :data, :hora, :c, :senha)");

@@ -9,7 +9,7 @@ void EmployeeLookup::open(const QString& key)
     close();
     SqlResult query =
         m_dm.openDataset(QStringLiteral("funcionario"), Tables::employeeLookup(),
-                         QStringLiteral("SELECT * FROM Funcionario WHERE senha = :Senha"),
+                         QStringLiteral("SELECT * FROM funcionario WHERE senha = :Senha"),
                          {{QStringLiteral("Senha"), key}});
     const int codigo = query.indexOf(QStringLiteral("CodigoFuncionario"));
     const int nome = query.indexOf(QStringLiteral("NomeFuncionario"));

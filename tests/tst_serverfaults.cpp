@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -34,7 +35,9 @@ namespace {
 class PrivateServer
 {
 public:
-    PrivateServer()
+    // Table names stored in lower case and compared without case (1), or compared as
+    // written (0, as MySQL 8 on Linux makes its data folders).
+    explicit PrivateServer(int lowerCaseTableNames = 1) : m_lowerCaseTableNames(lowerCaseTableNames)
     {
         QTcpServer probe; // a free port: taken, then given back to the server
         probe.listen(QHostAddress::LocalHost);
@@ -44,7 +47,11 @@ public:
 
     int port() const { return m_port; }
     ConnectionSettings settings() const { return {m_port, "127.0.0.1", "ponto"}; }
-    bool start() { return run({"start", m_dir.path(), QString::number(m_port), "ponto"}); }
+    bool start()
+    {
+        return run({"start", m_dir.path(), QString::number(m_port), "ponto",
+                    QString::number(m_lowerCaseTableNames)});
+    }
     bool stop() { return run({"stop", m_dir.path()}); }
     // Stops the server from another process after a delay, while this one is blocked; wait
     // for the returned process before starting the server again.
@@ -108,6 +115,7 @@ private:
 
     QTemporaryDir m_dir;
     int m_port = 0;
+    int m_lowerCaseTableNames;
 };
 
 } // namespace
@@ -117,6 +125,7 @@ class TestServerFaults : public QObject
     Q_OBJECT
 
     PrivateServer server;
+    PrivateServer caseSensitive{0};
 
     void punch(TFrmPontootica& terminal, const QString& password)
     {
@@ -127,7 +136,7 @@ class TestServerFaults : public QObject
 
     // The private server running with no punches, and the data module connected to it.
     // The employee the tests punch for, once.
-    void addAna()
+    static void addAna(PrivateServer& server)
     {
         server.sql("INSERT INTO funcionario (NomeFuncionario, senha, Ativo) SELECT 'Ana', 'A1', "
                    "'S' FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM funcionario WHERE senha = 'A1')");
@@ -136,7 +145,7 @@ class TestServerFaults : public QObject
     void startWithoutPunches()
     {
         QVERIFY(server.start());
-        addAna();
+        addAna(server);
         server.sql("DELETE FROM ponto");
         DM = new TDM;
         startDataModule(*DM, server.settings());
@@ -157,7 +166,7 @@ private slots:
                  QString("EMPRESA :  - VERSÃO 18-03-2020 / 17:30 - 127.0.0.1"));
 
         QVERIFY(server.start());
-        addAna();
+        addAna(server);
         TFrmPontootica terminal;
         terminal.show();
         punch(terminal, "A1");
@@ -271,6 +280,56 @@ private slots:
         }
         for (ReportPreview* preview : openPreviews())
             preview->close();
+    }
+
+    // A server that compares table names as written (lower_case_table_names=0, which MySQL 8
+    // on Linux cannot change once its data folder is made): every path reaches its tables.
+    void caseSensitiveTableNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("start") << "start";
+        QTest::newRow("punch") << "punch";
+        QTest::newRow("correction search") << "search";
+        QTest::newRow("report") << "report";
+    }
+
+    void caseSensitiveTableNames()
+    {
+        QFETCH(QString, path);
+        QVERIFY(caseSensitive.start());
+        QCOMPARE(caseSensitive.sql("SELECT @@lower_case_table_names").toInt(), 0);
+        addAna(caseSensitive);
+        caseSensitive.sql("DELETE FROM configuracao");
+        caseSensitive.sql("INSERT INTO configuracao (Nome) VALUES ('Padaria Central')");
+        caseSensitive.sql("DELETE FROM ponto");
+        caseSensitive.sql("INSERT INTO ponto (codigofuncionario, nomefuncionario, data, hora, "
+                          "senha) SELECT CodigoFuncionario, 'Ana', CURDATE(), '08:00:00', 'A1' "
+                          "FROM funcionario WHERE senha = 'A1'");
+        FakeMessages boxes;
+        DM = new TDM;
+        startDataModule(*DM, caseSensitive.settings());
+        QCOMPARE(DM->tbConfiguracaoNome(), QString("Padaria Central"));
+        QVERIFY(DM->tbsetupIOpen());
+        if (path == "punch") {
+            TFrmPontootica terminal;
+            terminal.show();
+            punch(terminal, "A1");
+            QCOMPARE(terminal.MyPonto->count(), 2);
+        } else if (path == "search") {
+            TFrmAlteracaoPonto correction;
+            correction.show();
+            QTest::mouseClick(correction.TSpeedButton, Qt::LeftButton);
+            QCOMPARE(correction.tbponto->count(), 1);
+            QCOMPARE(correction.Label4->text(), QString("00:00:00"));
+        } else if (path == "report") {
+            TOpPontoFunc options;
+            options.show();
+            QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
+            QCOMPARE(openPreviews().size(), 1);
+            QVERIFY(openPreviews().front()->pages().front().texts().contains("Padaria Central"));
+            openPreviews().front()->close();
+        }
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
     }
 
     // A server that stops answering ends the punch within the read timeout with the error
