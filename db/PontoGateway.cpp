@@ -1,5 +1,6 @@
 #include "db/PontoGateway.h"
 
+#include "db/Formats.h"
 #include "db/Tables.h"
 #include "db/UDm.h"
 
@@ -61,16 +62,18 @@ QVector<PunchRow> PontoGateway::selectPeriod(double employeeCode, const QDate& f
 
 int PontoGateway::insert(const PunchRow& punch)
 {
-    const SqlResult result =
-        m_dm.exec(InsertSql, {
-                                 {QStringLiteral("codigo"), punch.codigofuncionario},
-                                 {QStringLiteral("nome"), punch.nomefuncionario},
-                                 {QStringLiteral("foto"), nullableBytes(punch.foto)},
-                                 {QStringLiteral("data"), punch.data},
-                                 {QStringLiteral("hora"), punch.hora},
-                                 {QStringLiteral("c"), punch.c},
-                                 {QStringLiteral("senha"), punch.senha},
-                             });
+    const SqlResult result = m_dm.exec(
+        InsertSql,
+        {
+            {QStringLiteral("codigo"), punch.codigofuncionario},
+            {QStringLiteral("nome"),
+             Formats::leftCharacters(punch.nomefuncionario, Tables::NomeFuncionarioLength)},
+            {QStringLiteral("foto"), nullableBytes(punch.foto)},
+            {QStringLiteral("data"), punch.data},
+            {QStringLiteral("hora"), punch.hora},
+            {QStringLiteral("c"), punch.c},
+            {QStringLiteral("senha"), punch.senha},
+        });
     return static_cast<int>(result.lastInsertId);
 }
 

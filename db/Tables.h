@@ -29,6 +29,10 @@ struct ColumnDecl
 
 namespace Tables {
 
+// Characters of nomefuncionario in ponto and pontocontadortemp; a wider funcionario column
+// is cut to it in the copies.
+constexpr int NomeFuncionarioLength = 50;
+
 // The punch list and the punch query: every column of ponto.
 std::span<const ColumnDecl> ponto();
 // The employee lookup by password, and the lists of active employees.

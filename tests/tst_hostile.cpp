@@ -13,6 +13,7 @@
 #include "reports/ReportPreview.h"
 #include "reports/UOpPontoFunc.h"
 #include "tests/TestSupport.h"
+#include "timesheet/DaySheetBuilder.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -302,6 +303,38 @@ private slots:
             QCOMPARE(error.kind(), DatabaseError::Kind::MissingTableOrColumn);
             QVERIFY2(error.text().contains(named), qPrintable(error.text()));
         }
+    }
+
+    // A funcionario widened beyond the 50 characters of ponto and pontocontadortemp: the
+    // employee punches and gets a day sheet, the name cut to 50 characters under strict mode.
+    void namesLongerThanTheCopies_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        const QString emoji = "\U0001F600";
+        QTest::newRow("60 letters") << QString(60, u'á') << QString(50, u'á');
+        QTest::newRow("a pair as the 50th character")
+            << QString(49, 'x') + emoji + "yz" << QString(49, 'x') + emoji;
+    }
+
+    void namesLongerThanTheCopies()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        db.sql("ALTER TABLE funcionario MODIFY NomeFuncionario VARCHAR(80)");
+        const int code = db.addEmployee(name, "L1");
+        FakeMessages boxes;
+        PunchList list(*DM);
+        EmployeeLookup lookup(*DM);
+        const TPunchOutcome outcome = RecordPunch(list, lookup, "L1");
+        const DaySheet sheet = DaySheetBuilder(*DM).build(
+            code, name, QDate::currentDate(), QDate::currentDate(), DaySheetVariant::Report);
+        db.sql("DELETE FROM funcionario");
+        db.sql("ALTER TABLE funcionario MODIFY NomeFuncionario VARCHAR(50)");
+        QCOMPARE(outcome, prRecorded);
+        QCOMPARE(db.scalar("SELECT nomefuncionario FROM ponto").toString(), stored);
+        QCOMPARE(db.scalar("SELECT nomefuncionario FROM pontocontadortemp").toString(), stored);
+        QCOMPARE(sheet.rows.size(), 1);
     }
 
     void photos_data()

@@ -188,6 +188,30 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::logic_error, result.value(0));
     }
 
+    // A name cut to the 50 characters of nomefuncionario, counted as the server counts them.
+    void namesCutToTheColumn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        const QString emoji = "\U0001F600";
+        QTest::newRow("60 letters") << QString(60, 'a') << QString(50, 'a');
+        QTest::newRow("exactly 50") << QString(50, 'b') << QString(50, 'b');
+        QTest::newRow("a pair as the 50th character")
+            << QString(49, 'c') + emoji + "ddd" << QString(49, 'c') + emoji;
+        QTest::newRow("a pair as the 51st character")
+            << QString(50, 'e') + emoji << QString(50, 'e');
+        QTest::newRow("pairs only") << emoji.repeated(60) << emoji.repeated(50);
+        QTest::newRow("accented letters") << QString(55, u'ã') << QString(50, u'ã');
+        QTest::newRow("a lone high surrogate at the end")
+            << QString(49, 'f') + QChar(0xD83D) << QString(49, 'f') + QChar(0xD83D);
+    }
+
+    void namesCutToTheColumn()
+    {
+        QFETCH(QString, name);
+        QTEST(Formats::leftCharacters(name, 50), "stored");
+    }
+
     void wholeMinutesIgnoreOrderAndDropSeconds()
     {
         QCOMPARE(DaySheetBuilder::wholeMinutes(8 * 3600000 + 40000, 12 * 3600000 + 10000), 239);

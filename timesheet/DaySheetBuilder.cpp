@@ -2,6 +2,7 @@
 
 #include "db/DatabaseError.h"
 #include "db/Formats.h"
+#include "db/Tables.h"
 #include "db/UDm.h"
 
 namespace {
@@ -175,7 +176,9 @@ void DaySheetBuilder::writeRows(const QVector<DaySheetRow>& rows)
             sql += QStringLiteral("%1(:k%2,:n%2,:d%2,:a%2,:b%2,:e%2,:f%2,:t%2,:c%2)")
                        .arg(i == start ? QString() : QStringLiteral(","), n);
             params << qMakePair(QStringLiteral("k") + n, QVariant(row.codigofuncionario))
-                   << qMakePair(QStringLiteral("n") + n, QVariant(row.nomefuncionario))
+                   << qMakePair(QStringLiteral("n") + n,
+                                QVariant(Formats::leftCharacters(row.nomefuncionario,
+                                                                 Tables::NomeFuncionarioLength)))
                    << qMakePair(QStringLiteral("d") + n, QVariant(row.data))
                    << qMakePair(QStringLiteral("a") + n, QVariant(row.hora))
                    << qMakePair(QStringLiteral("b") + n, QVariant(row.hora01))
