@@ -106,6 +106,7 @@ QSqlDatabase TDM::MyConnection1()
                                           "tentada.")
                                .arg(m_settings.port));
         m_statements.clear();
+        m_maxPacket = 0;
         if (!db.open()) {
             // Whatever the client library says while connecting, the server was not reached.
             const QSqlError error = db.lastError();
@@ -122,6 +123,7 @@ QSqlDatabase TDM::MyConnection1()
 void TDM::closeConnection()
 {
     m_statements.clear();
+    m_maxPacket = 0;
     QSqlDatabase::database(m_connectionName, false).close();
 }
 
@@ -168,6 +170,7 @@ SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
     for (const auto& param : params)
         if (!statement.hasName(param.first))
             throw std::logic_error("statement has no placeholder :" + param.first.toStdString());
+    checkPacketSize(params);
     SqlResult result;
     const bool ok = statement.execute(params, &result);
     const PreparedStatement::Error error = statement.error();
@@ -191,6 +194,37 @@ SqlResult TDM::read(const QString& sql, const SqlParams& params, Keep keep)
             throw;
     }
     return exec(sql, params, keep);
+}
+
+void TDM::checkPacketSize(const SqlParams& params)
+{
+    // Values larger than the server's max_allowed_packet make it drop the link, and the client
+    // library says only that the server has gone away: a photo too large for the server failed
+    // every punch of that employee that way. Said before anything is sent instead.
+    qint64 size = 0;
+    for (const auto& param : params) {
+        const QVariant& value = param.second;
+        size += 16 + (value.typeId() == QMetaType::QByteArray ? value.toByteArray().size()
+                      : value.typeId() == QMetaType::QString  ? value.toString().size() * 3
+                                                              : 8);
+    }
+    constexpr qint64 SmallestLimit = 1024; // no server takes a smaller max_allowed_packet
+    if (size <= SmallestLimit)
+        return;
+    if (m_maxPacket == 0) {
+        QSqlQuery query(MyConnection1());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (!query.exec(QStringLiteral("SELECT @@max_allowed_packet")) || !query.next())
+            fail(query.lastError(), elapsed.elapsed());
+        m_maxPacket = query.value(0).toLongLong();
+    }
+    if (size > m_maxPacket)
+        throw DatabaseError(ER_NET_PACKET_TOO_LARGE,
+                            QStringLiteral("O comando levaria cerca de %1 bytes; o servidor aceita "
+                                           "até %2 (max_allowed_packet).")
+                                .arg(size)
+                                .arg(m_maxPacket));
 }
 
 void TDM::execText(const QString& sql)

@@ -332,6 +332,40 @@ private slots:
         QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
     }
 
+    // A photo larger than the server's max_allowed_packet: every punch of that employee says
+    // the photo is too large for the server (it said "Server has gone away" forever), and the
+    // link stays good for everyone else.
+    void photoLargerThanTheServerTakes()
+    {
+        QVERIFY(server.start());
+        addAna(server);
+        server.sql("DELETE FROM ponto");
+        server.sql("DELETE FROM funcionario WHERE senha = 'F2'");
+        server.sql("INSERT INTO funcionario (NomeFuncionario, Foto, senha, Ativo) "
+                   "VALUES ('Foto Grande', REPEAT('x', 2097152), 'F2', 'S')");
+        server.sql("SET GLOBAL max_allowed_packet = 1048576"); // taken by new connections
+        struct Restore
+        {
+            PrivateServer& server;
+            ~Restore() { server.sql("SET GLOBAL max_allowed_packet = 67108864"); }
+        } restore{server};
+        FakeMessages boxes;
+        DM = new TDM;
+        startDataModule(*DM, server.settings());
+        TFrmPontootica terminal;
+        terminal.show();
+        terminal.refreshTimer->stop();
+        for (int attempt = 0; attempt < 2; ++attempt)
+            punch(terminal, "F2");
+        punch(terminal, "A1");
+        QCOMPARE(boxes.boxes.size(), 2);
+        for (const MessageSink::Box& box : std::as_const(boxes.boxes))
+            QVERIFY2(box.text.startsWith("A foto ou os dados são grandes demais para o servidor"),
+                     qPrintable(box.text));
+        QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto WHERE senha = 'F2'").toInt(), 0);
+        QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto WHERE senha = 'A1'").toInt(), 1);
+    }
+
     // A server that stops answering ends the punch within the read timeout with the error
     // report and the link closed; once it answers again the next punch opens a new link.
     void silentServerEndsThePunchInTime()
