@@ -63,6 +63,14 @@ void shownPlain(const MessageSink::Box& request, const QString& text)
     drawsAtOnce(*box);
 }
 
+// Types the password at the terminal and presses the punch button, as an employee does.
+void punchAt(TFrmPontootica& terminal, const QString& password)
+{
+    terminal.show();
+    QTest::keyClicks(terminal.edtLocalizar, password);
+    QTest::mouseClick(terminal.SpeedButton2, Qt::LeftButton);
+}
+
 } // namespace
 
 class TestHostile : public QObject
@@ -189,9 +197,7 @@ private slots:
         db.addEmployee(text, "H1");
         FakeMessages boxes;
         TFrmPontootica terminal;
-        terminal.show();
-        QTest::keyClicks(terminal.edtLocalizar, "H1");
-        QTest::mouseClick(terminal.SpeedButton2, Qt::LeftButton);
+        punchAt(terminal, "H1");
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(terminal.DBText1->text(), text);
         QCOMPARE(terminal.DBText1->textFormat(), Qt::PlainText);
@@ -365,9 +371,7 @@ private slots:
         db.addEmployee("Foto", "F1", "S", photo);
         FakeMessages boxes;
         TFrmPontootica terminal;
-        terminal.show();
-        QTest::keyClicks(terminal.edtLocalizar, "F1");
-        QTest::mouseClick(terminal.SpeedButton2, Qt::LeftButton);
+        punchAt(terminal, "F1");
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(db.scalar("SELECT LENGTH(foto) FROM ponto").toInt(), photo.size());
         QTEST(!terminal.DBImage1->pixmap().isNull(), "shown");
@@ -390,9 +394,7 @@ private slots:
         }
         {
             TFrmPontootica terminal;
-            terminal.show();
-            QTest::keyClicks(terminal.edtLocalizar, "A1");
-            QTest::mouseClick(terminal.SpeedButton2, Qt::LeftButton);
+            punchAt(terminal, "A1");
         }
         QCOMPARE(boxes.boxes.size(), 1); // the terminal's "not found", nothing else
         QCOMPARE(boxes.boxes[0].text, QString("Senha do Funcionario não encontrada !!!"));
