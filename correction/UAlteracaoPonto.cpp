@@ -278,6 +278,9 @@ void TFrmAlteracaoPonto::TSpeedButtonClick()
     if (!postPendingEdit())
         return;
     guarded([this] {
+        // A list that could not be read at opening is read now; if it still cannot be, the
+        // search stops here, before anything is emptied.
+        myCarro->openIfClosed();
         const int code = myCarro->currentCode();
         const QString name = myCarro->currentName(); // the chosen employee's own name
         const DaySheet sheet = DaySheetBuilder(*DM).build(code, name, DTI->date(), DTF->date(),

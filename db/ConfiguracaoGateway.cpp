@@ -12,12 +12,13 @@ const QString Lock = QStringLiteral("ponto.configuracao");
 
 QString ConfiguracaoGateway::companyName()
 {
-    SqlResult result = m_dm.exec(QStringLiteral("SELECT Nome FROM configuracao LIMIT 1"));
+    SqlResult result = m_dm.read(QStringLiteral("SELECT Nome FROM configuracao LIMIT 1"));
     return result.next() ? result.value(0).toString() : QString();
 }
 
 void ConfiguracaoGateway::saveCompanyName(const QString& name)
 {
+    const TDM::Unit unit(m_dm); // what runs under the lock is not sent again on its own
     SqlResult lock =
         m_dm.exec(QStringLiteral("SELECT GET_LOCK(:name, 5)"), {{QStringLiteral("name"), Lock}});
     if (!lock.next() || lock.value(0).toInt() != 1)

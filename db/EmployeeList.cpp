@@ -1,6 +1,7 @@
 #include "db/EmployeeList.h"
 
 #include "db/AppError.h"
+#include "db/Tables.h"
 #include "db/UDm.h"
 
 #include <QTimer>
@@ -9,7 +10,7 @@ namespace {
 
 // The photo is never shown from this list, so it is not fetched every minute.
 const QString SelectSql = QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario, senha, Ativo "
-                                         "FROM Funcionario\nWhere Ativo='S'\n"
+                                         "FROM funcionario\nWhere Ativo='S'\n"
                                          "Order By NomeFuncionario");
 
 } // namespace
@@ -23,7 +24,8 @@ EmployeeList::EmployeeList(TDM& dm, QObject* parent)
 
 QVector<EmployeeList::Employee> EmployeeList::active(TDM& dm)
 {
-    SqlResult result = dm.exec(SelectSql);
+    SqlResult result =
+        dm.openDataset(QStringLiteral("funcionario"), Tables::employeeList(), SelectSql);
     QVector<Employee> rows;
     rows.reserve(result.size());
     while (result.next())
@@ -42,6 +44,12 @@ void EmployeeList::open()
     m_current = -2;
     setCurrentRow(m_rows.isEmpty() ? -1 : 0);
     m_timer->start();
+}
+
+void EmployeeList::openIfClosed()
+{
+    if (!m_open)
+        open();
 }
 
 void EmployeeList::close()

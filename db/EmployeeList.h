@@ -32,6 +32,8 @@ public:
 
     // Reads the list; the first employee becomes current. Throws AppError.
     void open();
+    // Reads the list when it is closed, as after an opening that failed. Throws AppError.
+    void openIfClosed();
     void close();
     // Reads again; the current employee stays current when still in the list.
     void refresh();

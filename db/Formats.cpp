@@ -60,6 +60,17 @@ QString durationText(qint64 seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString leftCharacters(const QString& text, int characters)
+{
+    qsizetype end = 0;
+    for (int counted = 0; counted < characters && end < text.size(); ++counted)
+        end +=
+            text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate()
+                ? 2
+                : 1;
+    return text.left(end);
+}
+
 QVariant columnTitle(const QStringList& titles, int section, int role)
 {
     if (role == Qt::TextAlignmentRole)

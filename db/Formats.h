@@ -26,6 +26,11 @@ QTime timeOfDay(const QString& text);
 // Seconds as hours:minutes:seconds with at least two digits for the hours (176:00:00).
 QString durationText(qint64 seconds);
 
+// The first characters of a text, as many as a column of that many characters holds: counted
+// as the server counts them (a character outside the Basic Multilingual Plane is one), so a
+// surrogate pair is never split.
+QString leftCharacters(const QString& text, int characters);
+
 // A grid's column titles for a model's headerData: centred, as the grids show them.
 QVariant columnTitle(const QStringList& titles, int section, int role);
 

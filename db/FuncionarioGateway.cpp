@@ -22,7 +22,7 @@ const QString FuncionarioGateway::PasswordLock = QStringLiteral("ponto.funcionar
 
 QVector<EmployeeListing> FuncionarioGateway::listAll()
 {
-    SqlResult result = m_dm.exec(
+    SqlResult result = m_dm.read(
         QStringLiteral("SELECT f.CodigoFuncionario, f.NomeFuncionario, f.Ativo = 'S', "
                        "IFNULL(LENGTH(f.Foto), 0) > 0, IFNULL(f.senha, '') = '', "
                        "EXISTS (SELECT 1 FROM funcionario o WHERE o.senha = f.senha "
@@ -40,7 +40,7 @@ QVector<EmployeeListing> FuncionarioGateway::listAll()
 std::optional<EmployeeRecord> FuncionarioGateway::select(int codigo)
 {
     SqlResult result =
-        m_dm.exec(QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario, Ativo, Foto, %1 "
+        m_dm.read(QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario, Ativo, Foto, %1 "
                                  "FROM funcionario WHERE CodigoFuncionario = :codigo")
                       .arg(Version),
                   {{QStringLiteral("codigo"), codigo}});
@@ -54,7 +54,7 @@ std::optional<EmployeeRecord> FuncionarioGateway::select(int codigo)
 bool FuncionarioGateway::passwordTaken(const QString& senha, int exceptCodigo)
 {
     SqlResult result =
-        m_dm.exec(QStringLiteral("SELECT COUNT(*) FROM funcionario "
+        m_dm.read(QStringLiteral("SELECT COUNT(*) FROM funcionario "
                                  "WHERE senha = :senha AND CodigoFuncionario <> "
                                  ":codigo"),
                   {{QStringLiteral("senha"), senha}, {QStringLiteral("codigo"), exceptCodigo}});
@@ -115,7 +115,7 @@ bool FuncionarioGateway::update(int codigo, const QString& version, const Employ
         return true;
     // No row written: either the values were the ones stored (a password typed again), and
     // the employee is still as read, or the employee changed or went meanwhile.
-    SqlResult still = m_dm.exec(
+    SqlResult still = m_dm.read(
         QStringLiteral("SELECT COUNT(*) FROM funcionario WHERE CodigoFuncionario = :codigo AND "
                        "%1 = :versao")
             .arg(Version),
@@ -125,7 +125,7 @@ bool FuncionarioGateway::update(int codigo, const QString& version, const Employ
 
 bool FuncionarioGateway::hasPunches(int codigo)
 {
-    SqlResult result = m_dm.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ponto WHERE "
+    SqlResult result = m_dm.read(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ponto WHERE "
                                                 "codigofuncionario = :codigo)"),
                                  {{QStringLiteral("codigo"), double(codigo)}});
     return result.next() && result.value(0).toInt() == 1;

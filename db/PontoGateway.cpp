@@ -1,11 +1,13 @@
 #include "db/PontoGateway.h"
 
 #include "db/AppError.h"
+#include "db/Formats.h"
+#include "db/Tables.h"
 #include "db/UDm.h"
 
 namespace {
 
-const QString DaySql = QStringLiteral("SELECT * FROM Ponto WHERE (Data=:MData) and senha = :Senha");
+const QString DaySql = QStringLiteral("SELECT * FROM ponto WHERE (Data=:MData) and senha = :Senha");
 const QString InsertSql = QStringLiteral(
     "INSERT INTO ponto (codigofuncionario, nomefuncionario, foto, data, hora, c, senha) "
     "VALUES (:codigo, :nome, :foto, :data, :hora, :c, :senha)");
@@ -59,23 +61,25 @@ QString PontoGateway::periodSql(PeriodOrder order)
 QVector<PunchRow> PontoGateway::selectDay(const QDate& date, const QString& key)
 {
     SqlResult result =
-        m_dm.exec(DaySql, {{QStringLiteral("MData"), date}, {QStringLiteral("Senha"), key}});
+        m_dm.openDataset(QStringLiteral("ponto"), Tables::ponto(), DaySql,
+                         {{QStringLiteral("MData"), date}, {QStringLiteral("Senha"), key}});
     return rows(result);
 }
 
 QVector<PunchRow> PontoGateway::selectPeriod(double employeeCode, const QDate& first,
                                              const QDate& last, PeriodOrder order)
 {
-    SqlResult result = m_dm.exec(periodSql(order), {{QStringLiteral("DataI"), first},
-                                                    {QStringLiteral("Dataf"), last},
-                                                    {QStringLiteral("Mnome"), employeeCode}});
+    SqlResult result = m_dm.openDataset(QStringLiteral("ponto"), Tables::ponto(), periodSql(order),
+                                        {{QStringLiteral("DataI"), first},
+                                         {QStringLiteral("Dataf"), last},
+                                         {QStringLiteral("Mnome"), employeeCode}});
     return rows(result);
 }
 
 QVector<PunchingEmployee> PontoGateway::employeesWithPunches(const QDate& first, const QDate& last)
 {
     SqlResult result =
-        m_dm.exec(PunchingSql, {{QStringLiteral("DataI"), first}, {QStringLiteral("Dataf"), last}});
+        m_dm.read(PunchingSql, {{QStringLiteral("DataI"), first}, {QStringLiteral("Dataf"), last}});
     QVector<PunchingEmployee> employees;
     employees.reserve(result.size());
     while (result.next())
@@ -85,22 +89,24 @@ QVector<PunchingEmployee> PontoGateway::employeesWithPunches(const QDate& first,
 
 int PontoGateway::insert(const PunchRow& punch)
 {
-    const SqlResult result =
-        m_dm.exec(InsertSql, {
-                                 {QStringLiteral("codigo"), punch.codigofuncionario},
-                                 {QStringLiteral("nome"), punch.nomefuncionario},
-                                 {QStringLiteral("foto"), nullableBytes(punch.foto)},
-                                 {QStringLiteral("data"), punch.data},
-                                 {QStringLiteral("hora"), punch.hora},
-                                 {QStringLiteral("c"), punch.c},
-                                 {QStringLiteral("senha"), punch.senha},
-                             });
+    const SqlResult result = m_dm.exec(
+        InsertSql,
+        {
+            {QStringLiteral("codigo"), punch.codigofuncionario},
+            {QStringLiteral("nome"),
+             Formats::leftCharacters(punch.nomefuncionario, Tables::NomeFuncionarioLength)},
+            {QStringLiteral("foto"), nullableBytes(punch.foto)},
+            {QStringLiteral("data"), punch.data},
+            {QStringLiteral("hora"), punch.hora},
+            {QStringLiteral("c"), punch.c},
+            {QStringLiteral("senha"), punch.senha},
+        });
     return static_cast<int>(result.lastInsertId);
 }
 
 std::optional<PunchRow> PontoGateway::selectById(int id)
 {
-    SqlResult result = m_dm.exec(QStringLiteral("SELECT * FROM ponto WHERE id = :id"),
+    SqlResult result = m_dm.read(QStringLiteral("SELECT * FROM ponto WHERE id = :id"),
                                  {{QStringLiteral("id"), id}});
     const QVector<PunchRow> found = rows(result);
     if (found.isEmpty())

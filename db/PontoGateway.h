@@ -83,9 +83,9 @@ public:
     bool update(const PunchRow& asRead, const PunchChange& change);
     bool remove(const PunchRow& asRead);
 
-    // Punch rows from a result of "SELECT * FROM ponto ...".
+private:
+    // Punch rows from a result of "SELECT * FROM ponto ..." whose columns were checked.
     static QVector<PunchRow> rows(SqlResult& result);
 
-private:
     TDM& m_dm;
 };

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr unsigned BinaryCharset = 63; // the character set number of bytes
+
 MYSQL_TIME toMysqlTime(const QDate& date, const QTime& time, enum_mysql_timestamp_type type)
 {
     MYSQL_TIME t;
@@ -150,7 +152,7 @@ Kind kindOf(const MYSQL_FIELD& field)
     case MYSQL_TYPE_VARCHAR:
     case MYSQL_TYPE_BIT:
     case MYSQL_TYPE_GEOMETRY:
-        return field.charsetnr == 63 ? Kind::Bytes : Kind::Text; // 63: binary
+        return field.charsetnr == BinaryCharset ? Kind::Bytes : Kind::Text;
     default:
         return Kind::Text;
     }
@@ -298,11 +300,13 @@ bool PreparedStatement::execute(const QList<QPair<QString, QVariant>>& values, S
     }
     const unsigned columns = mysql_num_fields(meta);
     const MYSQL_FIELD* fields = mysql_fetch_fields(meta);
-    QStringList names;
+    QVector<SqlColumn> resultColumns;
+    resultColumns.reserve(columns);
     std::vector<MYSQL_BIND> out(columns);
     std::vector<ColumnBuffer> cells(columns);
     for (unsigned c = 0; c < columns; ++c) {
-        names << QString::fromUtf8(fields[c].name);
+        resultColumns.push_back({QString::fromUtf8(fields[c].name), fields[c].type,
+                                 fields[c].charsetnr == BinaryCharset});
         ColumnBuffer& cell = cells[c];
         MYSQL_BIND& bind = out[c];
         std::memset(&bind, 0, sizeof bind);
@@ -393,6 +397,6 @@ bool PreparedStatement::execute(const QList<QPair<QString, QVariant>>& values, S
     mysql_stmt_free_result(m_stmt);
     if (status == 1)
         return false;
-    *result = SqlResult(std::move(names), std::move(rows));
+    *result = SqlResult(std::move(resultColumns), std::move(rows));
     return true;
 }

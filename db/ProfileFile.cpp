@@ -1,14 +1,20 @@
 #include "db/ProfileFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
 
-// Windows keeps ini files in the ANSI code page; accept UTF-8 too, since files written on
-// Linux workstations are.
+// Windows keeps ini files in the ANSI code page, or in UTF-16 after a byte-order mark (what
+// Notepad saves as "Unicode"); accept UTF-8 too, since files written on Linux workstations
+// are.
 QString decode(const QByteArray& bytes)
 {
+    if (bytes.startsWith("\xff\xfe"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xfe\xff"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
@@ -31,6 +37,10 @@ QString trimmed(QStringView text)
 
 ProfileFile ProfileFile::load(const QString& path)
 {
+    // Only a regular file (or a link to one) is read: opening a named pipe waits for a writer
+    // and a device may never end, and either would hold the start for good.
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

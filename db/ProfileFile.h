@@ -7,6 +7,7 @@
 // Reads a Windows profile (ini) file the way GetPrivateProfileString does: section and key
 // names match without regard to case, the first matching section and key win, blanks around
 // a value and one pair of enclosing quotes are dropped, and a value is cut at 2047 characters.
+// A file in UTF-16 is known by its byte-order mark.
 class ProfileFile
 {
 public:
@@ -15,7 +16,7 @@ public:
     ProfileFile() = default;
     explicit ProfileFile(QByteArray contents) : m_contents(std::move(contents)) {}
 
-    // A missing or unreadable file reads like an empty one.
+    // A missing or unreadable file, or one that is no regular file, reads like an empty one.
     static ProfileFile load(const QString& path);
 
     QString readString(const QString& section, const QString& key,

@@ -1,13 +1,10 @@
 #include "db/Tables.h"
 
-#include <QSqlField>
-#include <QSqlRecord>
-
 namespace {
 
 using K = ColumnKind;
 
-// MySQL's own type numbers, as QSqlField::typeID() gives them for QMYSQL.
+// MySQL's own type numbers (enum_field_types).
 enum MysqlType
 {
     Decimal = 0,
@@ -32,10 +29,10 @@ enum MysqlType
     String = 254
 };
 
-bool matches(const QSqlField& field, ColumnKind kind)
+bool matches(const SqlColumn& column, ColumnKind kind)
 {
-    const int type = field.typeID();
-    const bool isString = field.metaType().id() == QMetaType::QString;
+    const int type = column.type;
+    const bool isString = !column.binary;
     switch (kind) {
     case K::Integer:
         return type == Tiny || type == Short || type == Long || type == Int24 || type == LongLong;
@@ -92,10 +89,16 @@ constexpr ColumnDecl pontoColumns[] = {
     {"hora", K::Time},
 };
 
-constexpr ColumnDecl funcionarioColumns[] = {
+constexpr ColumnDecl employeeLookupColumns[] = {
     {"CodigoFuncionario", K::Integer},
     {"NomeFuncionario", K::Text},
     {"Foto", K::Blob},
+    {"senha", K::Text},
+};
+
+constexpr ColumnDecl employeeListColumns[] = {
+    {"CodigoFuncionario", K::Integer},
+    {"NomeFuncionario", K::Text},
     {"senha", K::Text},
     {"Ativo", K::Text},
 };
@@ -178,9 +181,13 @@ std::span<const ColumnDecl> ponto()
 {
     return pontoColumns;
 }
-std::span<const ColumnDecl> funcionario()
+std::span<const ColumnDecl> employeeLookup()
 {
-    return funcionarioColumns;
+    return employeeLookupColumns;
+}
+std::span<const ColumnDecl> employeeList()
+{
+    return employeeListColumns;
 }
 std::span<const ColumnDecl> pontocontadortemp()
 {
@@ -199,15 +206,22 @@ std::span<const ColumnDecl> filial()
     return filialColumns;
 }
 
-QString checkColumns(const QSqlRecord& record, const QString& table,
+QString missingColumn(const QString& table, const QString& column)
+{
+    return QStringLiteral("%1: campo '%2' não encontrado").arg(table, column);
+}
+
+QString checkColumns(const QVector<SqlColumn>& columns, const QString& table,
                      std::span<const ColumnDecl> declared)
 {
     for (const ColumnDecl& column : declared) {
         const QString name = QString::fromLatin1(column.name);
-        const int index = record.indexOf(name); // QSqlRecord matches names without case
-        if (index < 0)
-            return QStringLiteral("%1: campo '%2' não encontrado").arg(table, name);
-        if (!matches(record.field(index), column.kind))
+        const auto found = std::find_if(columns.begin(), columns.end(), [&](const SqlColumn& c) {
+            return c.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (found == columns.end())
+            return missingColumn(table, name);
+        if (!matches(*found, column.kind))
             return QStringLiteral("%1: campo '%2' não é do tipo %3")
                 .arg(table, name, QString::fromLatin1(kindName(column.kind)));
     }

@@ -1,11 +1,11 @@
 #pragma once
 // Data floor (db/): the column kinds the datasets declare.
 
+#include "db/SqlResult.h"
+
 #include <QString>
 
 #include <span>
-
-class QSqlRecord;
 
 // The kinds a dataset declares for its columns; opening fails when the table holds a
 // column under another kind.
@@ -29,16 +29,24 @@ struct ColumnDecl
 
 namespace Tables {
 
+// Characters of nomefuncionario in ponto and pontocontadortemp; a wider funcionario column
+// is cut to it in the copies.
+constexpr int NomeFuncionarioLength = 50;
+
+// The punch list and the punch query: every column of ponto.
 std::span<const ColumnDecl> ponto();
-std::span<const ColumnDecl> funcionario();
+// The employee lookup by password, and the lists of active employees.
+std::span<const ColumnDecl> employeeLookup();
+std::span<const ColumnDecl> employeeList();
 std::span<const ColumnDecl> pontocontadortemp();
 std::span<const ColumnDecl> configuracao();
 std::span<const ColumnDecl> setupI();
 std::span<const ColumnDecl> filial();
 
-// Empty when every declared column is in the record with its kind; otherwise the text of
-// the first fault, naming the table and the column.
-QString checkColumns(const QSqlRecord& record, const QString& table,
+// Empty when every declared column is among the result's columns with its kind; otherwise
+// the text of the first fault, naming the table and the column.
+QString checkColumns(const QVector<SqlColumn>& columns, const QString& table,
                      std::span<const ColumnDecl> declared);
+QString missingColumn(const QString& table, const QString& column);
 
 } // namespace Tables

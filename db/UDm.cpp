@@ -1,16 +1,18 @@
 #include "db/UDm.h"
 
-#include "db/AppError.h"
+#include "db/DatabaseError.h"
 #include "db/PreparedStatement.h"
 #include "db/ProfileFile.h"
 #include "db/Tables.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
+
+#include <mysqld_error.h>
 
 TDM* DM = nullptr;
 
@@ -79,12 +81,19 @@ void TDM::applySettings()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     db.setPort(m_settings.port == 0 ? 3306 : m_settings.port);
-    // An empty server means this machine, over TCP like any other server.
-    db.setHostName(m_settings.server.isEmpty() ? QStringLiteral("127.0.0.1") : m_settings.server);
+    // An empty server means this machine, over TCP like any other server. So does
+    // "localhost", which the client library would take for its local socket, ignoring PORTA.
+    const bool local =
+        m_settings.server.isEmpty() ||
+        m_settings.server.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    db.setHostName(local ? QStringLiteral("127.0.0.1") : m_settings.server);
     db.setDatabaseName(m_settings.database);
     db.setUserName(UserName);
     db.setPassword(Password);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(ConnectTimeoutSeconds));
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(ConnectTimeoutSeconds)
+                             .arg(IoTimeoutSeconds));
 }
 
 bool TDM::isConnected() const
@@ -96,9 +105,23 @@ QSqlDatabase TDM::MyConnection1()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen()) {
+        // The client library would take the port modulo 65536: another server, silently.
+        if (m_settings.port < 0 || m_settings.port > 65535)
+            throw AppError(QStringLiteral("A PORTA %1 do Admin.ini não é uma porta válida: use "
+                                          "um número de 0 a 65535. Nenhuma conexão foi "
+                                          "tentada.")
+                               .arg(m_settings.port));
         m_statements.clear();
-        if (!db.open())
-            throw AppError(db.lastError().text());
+        m_maxPacket = 0;
+        if (!db.open()) {
+            // Whatever the client library says while connecting, the server was not reached.
+            const QSqlError error = db.lastError();
+            const unsigned code = error.nativeErrorCode().toUInt();
+            const DatabaseError::Kind kind = DatabaseError::kindOf(code);
+            throw DatabaseError(
+                code, error.databaseText(),
+                kind == DatabaseError::Kind::LinkLost ? DatabaseError::Kind::Unreachable : kind);
+        }
     }
     return db;
 }
@@ -106,26 +129,35 @@ QSqlDatabase TDM::MyConnection1()
 void TDM::closeConnection()
 {
     m_statements.clear();
+    m_maxPacket = 0;
     QSqlDatabase::database(m_connectionName, false).close();
 }
 
-void TDM::fail(const QSqlError& error)
+void TDM::fail(const QSqlError& error, qint64 elapsedMs)
 {
-    fail(error.nativeErrorCode().toUInt(), error.text());
+    fail(error.nativeErrorCode().toUInt(), error.databaseText(), elapsedMs);
 }
 
-void TDM::fail(unsigned code, const QString& text)
+void TDM::fail(unsigned code, const QString& text, qint64 elapsedMs)
 {
-    // Server gone, link lost or connection killed: close, so the next access opens again.
-    static constexpr unsigned lostLink[] = {2006, 2013, 2055, 4031, 1927};
-    if (std::find(std::begin(lostLink), std::end(lostLink), code) != std::end(lostLink))
+    DatabaseError::Kind kind = DatabaseError::kindOf(code);
+    // The client library tells a read or a write that outlived its timeout as a lost link;
+    // only the time the statement took tells the two apart.
+    if (kind == DatabaseError::Kind::LinkLost && elapsedMs >= IoTimeoutSeconds * 1000 - 500)
+        kind = DatabaseError::Kind::TimedOut;
+    const DatabaseError error(code, text, kind);
+    // Server gone, link lost or connection killed, or a packet the server refused (it closes
+    // the link after it): close, so the next access opens again.
+    if (error.linkGone() || error.kind() == DatabaseError::Kind::PacketTooLarge)
         closeConnection();
-    throw AppError(text);
+    throw error;
 }
 
 SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
 {
     QSqlDatabase db = MyConnection1();
+    QElapsedTimer elapsed;
+    elapsed.start();
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         const QVariant handle = db.driver()->handle();
@@ -135,7 +167,7 @@ SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
         auto statement = std::make_shared<PreparedStatement>(
             *static_cast<st_mysql* const*>(handle.constData()), sql);
         if (!statement->isValid())
-            fail(statement->error().code, statement->error().text);
+            fail(statement->error().code, statement->error().text, elapsed.elapsed());
         it = m_statements.insert(sql, std::move(statement));
     }
     PreparedStatement& statement = **it;
@@ -144,33 +176,101 @@ SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
     for (const auto& param : params)
         if (!statement.hasName(param.first))
             throw std::logic_error("statement has no placeholder :" + param.first.toStdString());
+    checkPacketSize(params);
     SqlResult result;
     const bool ok = statement.execute(params, &result);
     const PreparedStatement::Error error = statement.error();
     if (keep == Keep::No)
         m_statements.erase(it);
     if (!ok)
-        fail(error.code, error.text);
+        fail(error.code, error.text, elapsed.elapsed());
     return result;
+}
+
+SqlResult TDM::read(const QString& sql, const SqlParams& params, Keep keep)
+{
+    const bool wasOpen = isConnected();
+    try {
+        return exec(sql, params, keep);
+    } catch (const DatabaseError& error) {
+        // A link that failed at once was dropped while idle: nothing of this statement ran, and
+        // reading again changes nothing. A timeout is not repeated (the server may be stuck
+        // with it), nor a failure on a link this call has just opened, nor a part of a unit.
+        if (!wasOpen || m_units > 0 || error.kind() != DatabaseError::Kind::LinkLost)
+            throw;
+    }
+    return exec(sql, params, keep);
+}
+
+void TDM::checkPacketSize(const SqlParams& params)
+{
+    // Values larger than the server's max_allowed_packet make it drop the link, and the client
+    // library says only that the server has gone away: a photo too large for the server failed
+    // every punch of that employee that way. Said before anything is sent instead.
+    qint64 size = 0;
+    for (const auto& param : params) {
+        const QVariant& value = param.second;
+        size += 16 + (value.typeId() == QMetaType::QByteArray ? value.toByteArray().size()
+                      : value.typeId() == QMetaType::QString  ? value.toString().size() * 3
+                                                              : 8);
+    }
+    constexpr qint64 SmallestLimit = 1024; // no server takes a smaller max_allowed_packet
+    if (size <= SmallestLimit)
+        return;
+    if (m_maxPacket == 0) {
+        QSqlQuery query(MyConnection1());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (!query.exec(QStringLiteral("SELECT @@max_allowed_packet")) || !query.next())
+            fail(query.lastError(), elapsed.elapsed());
+        m_maxPacket = query.value(0).toLongLong();
+    }
+    if (size > m_maxPacket)
+        throw DatabaseError(ER_NET_PACKET_TOO_LARGE,
+                            QStringLiteral("O comando levaria cerca de %1 bytes; o servidor aceita "
+                                           "até %2 (max_allowed_packet).")
+                                .arg(size)
+                                .arg(m_maxPacket));
 }
 
 void TDM::execText(const QString& sql)
 {
     QSqlQuery query(MyConnection1());
+    QElapsedTimer elapsed;
+    elapsed.start();
     if (!query.exec(sql))
-        fail(query.lastError());
+        fail(query.lastError(), elapsed.elapsed());
+}
+
+SqlResult TDM::openDataset(const QString& table, std::span<const ColumnDecl> declared,
+                           const QString& sql, const SqlParams& params, Keep keep)
+{
+    SqlResult result;
+    try {
+        result = read(sql, params, keep);
+    } catch (const DatabaseError& error) {
+        // A statement that names its columns meets a missing one in the server's words; say
+        // it as the check below does, with the table.
+        if (error.code() == ER_BAD_FIELD_ERROR)
+            for (const ColumnDecl& column : declared)
+                if (error.detail().contains(QStringLiteral("'%1'").arg(column.name),
+                                            Qt::CaseInsensitive))
+                    throw DatabaseError(ER_BAD_FIELD_ERROR,
+                                        Tables::missingColumn(table, column.name));
+        throw;
+    }
+    const QString fault = Tables::checkColumns(result.columns(), table, declared);
+    if (!fault.isEmpty())
+        throw DatabaseError(ER_BAD_FIELD_ERROR, fault);
+    return result;
 }
 
 void TDM::openTable(const QString& table, std::span<const ColumnDecl> columns, QString* firstNome)
 {
-    QSqlQuery query(MyConnection1());
-    if (!query.exec(QStringLiteral("SELECT * FROM %1").arg(table)))
-        fail(query.lastError());
-    const QString fault = Tables::checkColumns(query.record(), table, columns);
-    if (!fault.isEmpty())
-        throw AppError(fault);
-    if (firstNome && query.next())
-        *firstNome = query.value(QStringLiteral("Nome")).toString();
+    SqlResult result =
+        openDataset(table, columns, QStringLiteral("SELECT * FROM %1").arg(table), {}, Keep::No);
+    if (firstNome && result.next())
+        *firstNome = result.value(QStringLiteral("Nome")).toString();
 }
 
 void TDM::openSharedTables()

@@ -42,6 +42,12 @@ public:
     static const QString UserName;
     static const QString Password;
     static constexpr int ConnectTimeoutSeconds = 120;
+    // How long one read from the server, or one write to it, may take before the link is
+    // given up: a silent server or network path then ends the action instead of freezing the
+    // window until TCP gives up. Longer than every wait the program asks the server for (the
+    // day sheet's named lock and its lock waits, 5 s each) with room for the statement's own
+    // work; well under a minute, which is what a user waits at most for a dead server.
+    static constexpr int IoTimeoutSeconds = 15;
 
     explicit TDM(QObject* parent = nullptr,
                  const QString& connectionName = QStringLiteral("MyConnection1"));
@@ -65,13 +71,13 @@ public:
     // After the company name was saved on this workstation: the main window shows it at once.
     void setConfiguracaoNome(const QString& name);
 
-    // The open connection, opened first when it is closed. Throws AppError.
+    // The open connection, opened first when it is closed. Throws DatabaseError.
     QSqlDatabase MyConnection1();
     bool isConnected() const;
 
     // Runs a prepared statement (kept for the next call with the same text) and reads its
     // whole result. Every placeholder of the text must get a value and every value a
-    // placeholder. Throws AppError with the server's text.
+    // placeholder. Throws DatabaseError: a Portuguese sentence, then the server's text.
     // Keep::No for texts that are seldom sent again (built for a number of rows).
     enum class Keep
     {
@@ -79,13 +85,32 @@ public:
         No
     };
     SqlResult exec(const QString& sql, const SqlParams& params = {}, Keep keep = Keep::Yes);
+    // A statement that only reads: like exec(), but when it meets a link the server dropped
+    // (idle too long, restarted, killed) it is sent once more on a fresh connection before
+    // anything is reported. exec() never sends a statement twice.
+    SqlResult read(const QString& sql, const SqlParams& params = {}, Keep keep = Keep::Yes);
+
+    // Statements that hold together, like a day sheet build under its named lock: while a
+    // unit lives, read() sends nothing again on its own, since what the unit held on the
+    // lost link (the lock) is gone; the unit is started again as a whole or not at all.
+    class Unit
+    {
+    public:
+        explicit Unit(TDM& dm) : m_dm(dm) { ++m_dm.m_units; }
+        ~Unit() { --m_dm.m_units; }
+        Unit(const Unit&) = delete;
+        Unit& operator=(const Unit&) = delete;
+
+    private:
+        TDM& m_dm;
+    };
+    // Opens a dataset of a table: reads, then checks that the result holds every
+    // column the dataset declares, with its kind. Throws DatabaseError naming the table and
+    // the column.
+    SqlResult openDataset(const QString& table, std::span<const ColumnDecl> declared,
+                          const QString& sql, const SqlParams& params = {}, Keep keep = Keep::Yes);
     // A statement without parameters sent as text (TRUNCATE, locks, transactions).
     void execText(const QString& sql);
-
-    // Throws AppError for a failed statement; a lost link closes the connection first so
-    // that the next access opens it again.
-    [[noreturn]] void fail(const QSqlError& error);
-    [[noreturn]] void fail(unsigned code, const QString& text);
 
     void closeConnection();
 
@@ -93,6 +118,11 @@ signals:
     void configuracaoNomeChanged(const QString& name);
 
 private:
+    // Throws DatabaseError for a statement that failed after elapsedMs; a lost link closes the
+    // connection first so that the next access opens it again.
+    [[noreturn]] void fail(const QSqlError& error, qint64 elapsedMs);
+    [[noreturn]] void fail(unsigned code, const QString& text, qint64 elapsedMs);
+
     void applySettings();
     void openSharedTables();
     void openTable(const QString& table, std::span<const ColumnDecl> columns,
@@ -100,7 +130,12 @@ private:
 
     QString m_connectionName;
     ConnectionSettings m_settings;
+    // Throws DatabaseError when the values are larger than the server takes in one packet.
+    void checkPacketSize(const SqlParams& params);
+
     QHash<QString, std::shared_ptr<PreparedStatement>> m_statements;
+    qint64 m_maxPacket = 0; // the server's max_allowed_packet; 0 until it is asked for
+    int m_units = 0;
     bool m_filialOpen = false;
     bool m_configuracaoOpen = false;
     bool m_setupOpen = false;

@@ -1,6 +1,6 @@
 -- Tables of the time clock. Safe to load again on an existing database.
--- The server must store table names in lower case and compare them without case
--- (lower_case_table_names=1): the program writes both Ponto and ponto.
+-- Every statement of the program names the tables in lower case, as here, so the server may
+-- compare table names with or without case (any lower_case_table_names).
 
 CREATE TABLE IF NOT EXISTS ponto (
   id                INT NOT NULL AUTO_INCREMENT,

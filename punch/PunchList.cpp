@@ -1,5 +1,6 @@
 #include "punch/PunchList.h"
 
+#include "db/DatabaseError.h"
 #include "db/Formats.h"
 
 PunchList::PunchList(TDM& dm, QObject* parent) : QAbstractTableModel(parent), m_ponto(dm) {}
@@ -40,7 +41,20 @@ void PunchList::refresh()
 
 void PunchList::append(const PunchRow& punch)
 {
-    const int id = m_ponto.insert(punch);
+    int id = 0;
+    try {
+        id = m_ponto.insert(punch);
+    } catch (const DatabaseError& error) {
+        // Sent, and no answer came: the punch may be stored. It is never sent again; the
+        // employee looks at the list first.
+        if (error.linkGone())
+            throw AppError(QStringLiteral("Não foi possível confirmar se o ponto foi gravado: "
+                                          "a conexão com o servidor caiu ou ele não respondeu a "
+                                          "tempo. Confira a lista de pontos antes de bater o "
+                                          "ponto de novo.\n") +
+                           error.detail());
+        throw;
+    }
     replaceRows(read(), id, count());
 }
 

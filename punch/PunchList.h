@@ -34,7 +34,8 @@ public:
     // Reads the list again with the same date and key; the current row is found again by
     // its id (or stays at its place when that punch is gone).
     void refresh();
-    // Inserts the punch into ponto, re-reads the list and makes the new punch current.
+    // Inserts the punch into ponto, re-reads the list and makes the new punch current. When
+    // the insert got no answer the error says that the punch may be stored.
     void append(const PunchRow& punch);
 
     bool isOpen() const { return m_open; }

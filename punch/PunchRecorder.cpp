@@ -1,17 +1,22 @@
 #include "punch/PunchRecorder.h"
 
+#include "db/Tables.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
 
 void EmployeeLookup::open(const QString& key)
 {
     close();
-    SqlResult query = m_dm.exec(QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario, Foto "
-                                               "FROM Funcionario WHERE senha = :Senha"),
-                                {{QStringLiteral("Senha"), key}});
+    SqlResult query =
+        m_dm.openDataset(QStringLiteral("funcionario"), Tables::employeeLookup(),
+                         QStringLiteral("SELECT * FROM funcionario WHERE senha = :Senha"),
+                         {{QStringLiteral("Senha"), key}});
+    const int codigo = query.indexOf(QStringLiteral("CodigoFuncionario"));
+    const int nome = query.indexOf(QStringLiteral("NomeFuncionario"));
+    const int foto = query.indexOf(QStringLiteral("Foto"));
     while (query.next())
-        m_rows.push_back(
-            {query.value(0).toInt(), query.value(1).toString(), query.value(2).toByteArray()});
+        m_rows.push_back({query.value(codigo).toInt(), query.value(nome).toString(),
+                          query.value(foto).toByteArray()});
 }
 
 QString punchKey(const QString& typed)

@@ -2,6 +2,7 @@
 
 #include "db/AppError.h"
 #include "db/Formats.h"
+#include "db/UDm.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool blankAtAnEnd(const QString& text)
 } // namespace
 
 EmployeeRegistry::EmployeeRegistry(TDM& dm, QObject* parent)
-    : QAbstractTableModel(parent), m_funcionario(dm)
+    : QAbstractTableModel(parent), m_dm(dm), m_funcionario(dm)
 {
 }
 
@@ -75,6 +76,8 @@ EmployeeRegistry::Outcome EmployeeRegistry::save(const Form& form)
 
     // The password is checked and written under one lock, so two workstations cannot give
     // it to two employees; the server's own comparison judges it, as the terminal's lookup.
+    // None of it is sent again on its own after a lost link: the lock went with the link.
+    const TDM::Unit unit(m_dm);
     if (!m_funcionario.lockPasswords())
         throw AppError(QStringLiteral("O cadastro está sendo gravado em outra estação. Tente "
                                       "novamente em alguns instantes."));

@@ -79,6 +79,7 @@ public:
 private:
     Outcome write(const Form& form, const QString& nome, const QString& senha);
 
+    TDM& m_dm;
     FuncionarioGateway m_funcionario;
     QVector<EmployeeListing> m_rows;
 };

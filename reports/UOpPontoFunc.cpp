@@ -138,6 +138,9 @@ void TOpPontoFunc::BitBtn1Click()
 
 EmployeeSheet TOpPontoFunc::currentEmployeeSheet()
 {
+    // A list that could not be read at opening is read now; if it still cannot be, nothing is
+    // built or emptied.
+    MyCarro->openIfClosed();
     // The employee is the list's current one; its name goes into the rows and the title.
     const int code = MyCarro->currentCode();
     const QString name = MyCarro->currentName();

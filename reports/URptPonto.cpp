@@ -18,7 +18,7 @@ TRptPonto::~TRptPonto()
 
 void TRptPonto::FormCreate(TDM& dm)
 {
-    SqlResult configuracao = dm.exec(QStringLiteral("Select * From Configuracao"));
+    SqlResult configuracao = dm.read(QStringLiteral("Select * From configuracao"));
     if (configuracao.next())
         m_companyName = configuracao.value(QStringLiteral("Nome")).toString();
 }

@@ -16,7 +16,7 @@ class TRptPonto : public QObject
     Q_OBJECT
 
 public:
-    // Reads the company settings (Select * From Configuracao). Throws AppError.
+    // Reads the company settings (Select * From configuracao). Throws AppError.
     explicit TRptPonto(TDM& dm, QObject* parent = nullptr);
     ~TRptPonto() override;
 

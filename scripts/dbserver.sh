@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # A private MariaDB server in a folder of its own, reached on 127.0.0.1.
-#   dbserver.sh start DIR PORT [DATABASE]   create if needed, start, load db/schema.sql
+#   dbserver.sh start DIR PORT [DATABASE] [LOWER_CASE_TABLE_NAMES]
+#                                           create if needed, start, load db/schema.sql;
+#                                           table-name case 1 (the default) or 0, as MySQL 8
+#                                           on Linux has it (fixed when the folder is made)
 #   dbserver.sh stop DIR                    stop cleanly and wait for it
 #   dbserver.sh sql DIR [DATABASE]          a mariadb client on the server's socket
 # The application connects as root over TCP with the fixed password below.
@@ -11,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 APP_PASSWORD='TreskPonto2020'
 
-cmd=${1:?usage: dbserver.sh start|stop|sql DIR [PORT] [DATABASE]}
+cmd=${1:?usage: dbserver.sh start|stop|sql DIR [PORT] [DATABASE] [LOWER_CASE_TABLE_NAMES]}
 dir=${2:?folder missing}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
@@ -42,7 +45,7 @@ stop() {
 }
 
 start() {
-  local port=${1:?port missing} database=${2:-ponto}
+  local port=${1:?port missing} database=${2:-ponto} lctn=${3:-1}
   if ! running; then
     # A crash leaves a pid file and a socket behind; they would stop the next start.
     rm -f "$dir/pid" "$dir/sock" "$dir/sock.lock"
@@ -50,12 +53,12 @@ start() {
       rm -rf "$dir/data"
       mariadb-install-db --no-defaults --datadir="$dir/data" "${as_user[@]}" \
         --auth-root-authentication-method=normal --skip-test-db \
-        --lower-case-table-names=1 >"$dir/install.log" 2>&1 ||
+        --lower-case-table-names="$lctn" >"$dir/install.log" 2>&1 ||
         { cat "$dir/install.log" >&2; exit 1; }
     fi
     mariadbd --no-defaults "${as_user[@]}" --datadir="$dir/data" --socket="$dir/sock" \
       --port="$port" --bind-address=127.0.0.1 --pid-file="$dir/pid" --log-error="$dir/err.log" \
-      --lower-case-table-names=1 --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+      --lower-case-table-names="$lctn" --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
       --skip-name-resolve --sql-mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION \
       --innodb-buffer-pool-size=256M --max-allowed-packet=64M \
       --innodb-flush-log-at-trx-commit=2 </dev/null >/dev/null 2>&1 &
@@ -75,7 +78,7 @@ SQL
 }
 
 case "$cmd" in
-  start) start "${3:-}" "${4:-ponto}" ;;
+  start) start "${3:-}" "${4:-ponto}" "${5:-1}" ;;
   stop) stop ;;
   sql) shift 2; client "$@" ;;
   *) echo "unknown command $cmd" >&2; exit 2 ;;

@@ -82,6 +82,19 @@ ConnectionSettings TestDatabase::settings() const
     return {port(), QStringLiteral("127.0.0.1"), m_name};
 }
 
+QSqlDatabase openWorkstation(const QString& name, const ConnectionSettings& settings)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    db.setHostName(settings.server);
+    db.setPort(settings.port);
+    db.setUserName(TDM::UserName);
+    db.setPassword(TDM::Password);
+    db.setDatabaseName(settings.database);
+    if (!db.open())
+        qFatal("%s: %s", qPrintable(name), qPrintable(db.lastError().text()));
+    return db;
+}
+
 QSqlDatabase TestDatabase::admin() const
 {
     return QSqlDatabase::database(m_connection);

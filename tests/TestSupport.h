@@ -43,6 +43,10 @@ private:
     QString m_connection;
 };
 
+// A connection of another workstation to the server of the settings, as the program's user
+// over TCP. Fails the test run when it cannot open.
+QSqlDatabase openWorkstation(const QString& name, const ConnectionSettings& settings);
+
 // Answers message boxes in tests and records what was asked.
 class FakeMessages : public MessageSink
 {

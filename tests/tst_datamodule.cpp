@@ -1,9 +1,18 @@
 // Start-up: Admin.ini, the connection, the shared tables and what a failure leaves open.
+#include "db/DatabaseError.h"
 #include "db/UDm.h"
 #include "tests/TestSupport.h"
 
 #include <QFile>
 #include <QSqlQuery>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 class TestDataModule : public QObject
 {
@@ -61,16 +70,115 @@ private slots:
         QCOMPARE(dm.tbConfiguracaoNome(), QString());
     }
 
-    void noServerReportsOnceAndGoesOn()
+    // A failed connection is reported once, in Portuguese with the server's own text below,
+    // and the start goes on with every shared table closed.
+    void connectionFailureReportsOnceAndGoesOn_data()
     {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("serverSays");
+        QTest::newRow("nothing listens") << closedPort() << db.name() << "conectar ao servidor"
+                                         << "Can't connect";
+        QTest::newRow("unknown database") << TestDatabase::port() << "t_nao_existe"
+                                          << "BANCO no Admin.ini"
+                                          << "Unknown database";
+    }
+
+    void connectionFailureReportsOnceAndGoesOn()
+    {
+        QFETCH(int, port);
+        QFETCH(QString, database);
         FakeMessages boxes;
         TDM dm(nullptr, "noserver");
-        startDataModule(dm, {closedPort(), "127.0.0.1", db.name()});
+        startDataModule(dm, {port, "127.0.0.1", database});
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.boxes[0].title, QString("Ponto"));
+        const QStringList lines = boxes.boxes[0].text.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QFETCH(QString, says);
+        QFETCH(QString, serverSays);
+        QVERIFY2(lines[0].contains(says), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(serverSays), qPrintable(lines[1]));
         QVERIFY(!dm.tbFilialOpen() && !dm.tbConfiguracaoOpen() && !dm.tbsetupIOpen());
         QCOMPARE(dm.tbConfiguracaoNome(), QString());
+    }
+
+    // The workstations reach this machine over TCP on PORTA, whatever the case of the name.
+    void localhostIsReachedOverTcp_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("lower case") << "localhost";
+        QTest::newRow("upper case") << "LOCALHOST";
+        QTest::newRow("mixed case") << "LocalHost";
+    }
+
+    void localhostIsReachedOverTcp()
+    {
+        QFETCH(QString, server);
+        FakeMessages boxes;
+        TDM dm(nullptr, "localhost");
+        startDataModule(dm, {TestDatabase::port(), server, db.name()});
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        QVERIFY(dm.tbsetupIOpen());
+        QCOMPARE(dm.serverName(), server); // the caption shows it as written
+    }
+
+    // A PORTA out of 0..65535 is reported at start and no connection is ever attempted with
+    // it; the client library would take it modulo 65536 and reach another server.
+    void portOutOfRange_data()
+    {
+        QTest::addColumn<int>("offset"); // from the port it would wrap to
+        QTest::addColumn<bool>("hex");
+        QTest::newRow("above 65535") << 65536 << false;
+        QTest::newRow("far above") << 131072 << false;
+        QTest::newRow("below 0") << -65536 << false;
+        QTest::newRow("hexadecimal above 65535") << 65536 << true;
+    }
+
+    void portOutOfRange()
+    {
+        QFETCH(int, offset);
+        QFETCH(bool, hex);
+        // A listener where the wrapped port leads, counting (and dropping) who connects.
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                ::listen(listener, 4) == 0 &&
+                ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        std::atomic<int> attempts = 0;
+        std::atomic<bool> done = false;
+        std::thread counting([&] {
+            pollfd waiting{listener, POLLIN, 0};
+            while (!done)
+                if (::poll(&waiting, 1, 50) > 0) {
+                    ::close(::accept(listener, nullptr, nullptr));
+                    ++attempts;
+                }
+        });
+        const int port = ntohs(address.sin_port) + offset;
+        QFile ini(TDM::profilePath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[LOCAL]\nPORTA=%1\nBANCO=%2\n")
+                      .arg(hex ? "$" + QString::number(port, 16) : QString::number(port), db.name())
+                      .toUtf8());
+        ini.close();
+
+        FakeMessages boxes;
+        TDM dm(nullptr, "porta");
+        startDataModule(dm);
+        QVERIFY_THROWS_EXCEPTION(AppError, dm.exec("SELECT 1")); // nor at a later access
+        done = true;
+        counting.join();
+        ::close(listener);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("PORTA %1").arg(port)),
+                 qPrintable(boxes.boxes[0].text));
+        QCOMPARE(attempts.load(), 0);
     }
 
     // Which shared tables stay closed after a failure at one step of the start.
@@ -81,7 +189,7 @@ private slots:
         QTest::addColumn<bool>("configuracao");
         QTest::addColumn<bool>("setup");
         QTest::addColumn<QString>("textHas");
-        QTest::newRow("no database named") << "" << false << false << false << "";
+        QTest::newRow("no database named") << "" << false << false << false << "BANCO";
         QTest::newRow("filial missing")
             << "RENAME TABLE filial TO filial_x" << false << false << false << "filial";
         QTest::newRow("configuracao without Controle")
@@ -115,6 +223,10 @@ private slots:
         QTEST(dm.tbsetupIOpen(), "setup");
         QFETCH(QString, textHas);
         QVERIFY2(boxes.boxes[0].text.contains(textHas), qPrintable(boxes.boxes[0].text));
+        // The sentence for the case first; the server's or the check's text on the next line.
+        const QString sentence = boxes.boxes[0].text.section(u'\n', 0, 0);
+        QVERIFY2(sentence.contains(damage.isEmpty() ? "BANCO" : "tabela ou coluna"),
+                 qPrintable(sentence));
         if (!dm.tbConfiguracaoOpen())
             QCOMPARE(dm.tbConfiguracaoNome(), QString());
     }
@@ -181,16 +293,47 @@ private slots:
         QCOMPARE(times.value(2).toString(), QString("08:00:40"));
     }
 
-    void lostLinkFailsOnceThenReconnects()
+    // A link the server dropped costs a statement that only reads nothing: it is sent again
+    // on a fresh connection. A write is never sent twice: it fails with the lost link, stores
+    // nothing, and the next statement opens a new connection.
+    void lostLink_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("write");
+        for (const char* how : {"killed", "idle past wait_timeout"}) {
+            QTest::addRow("%s, read", how) << QString(how) << false;
+            QTest::addRow("%s, write", how) << QString(how) << true;
+        }
+    }
+
+    void lostLink()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, write);
         TDM dm(nullptr, "lostlink");
         startDataModule(dm, db.settings());
-        SqlResult id = dm.exec("SELECT CONNECTION_ID()");
+        SqlResult id = dm.read("SELECT CONNECTION_ID()");
         QVERIFY(id.next());
         const qlonglong connectionId = id.value(0).toLongLong();
-        db.sql(QStringLiteral("KILL CONNECTION %1").arg(connectionId));
-        QVERIFY_THROWS_EXCEPTION(AppError, dm.exec("SELECT CONNECTION_ID()"));
-        SqlResult again = dm.exec("SELECT CONNECTION_ID()");
+        if (how == "killed") {
+            db.sql(QStringLiteral("KILL CONNECTION %1").arg(connectionId));
+        } else {
+            dm.execText("SET SESSION wait_timeout = 1");
+            QTest::qWait(2500);
+        }
+        const QString insert = "INSERT INTO ponto (senha) VALUES ('W')";
+        if (write) {
+            try {
+                dm.exec(insert);
+                QFAIL("the write went through a dropped link");
+            } catch (const DatabaseError& error) {
+                QCOMPARE(error.kind(), DatabaseError::Kind::LinkLost);
+            }
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto").toInt(), 0);
+            dm.exec(insert);
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto").toInt(), 1);
+        }
+        SqlResult again = dm.read("SELECT CONNECTION_ID()");
         QVERIFY(again.next());
         QVERIFY(again.value(0).toLongLong() != connectionId);
     }

@@ -7,8 +7,11 @@
 #include "timesheet/PeriodSheets.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QThread>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 Q_DECLARE_METATYPE(DaySheetVariant)
@@ -215,12 +218,69 @@ private slots:
                  1);
         QElapsedTimer waited;
         waited.start();
-        QVERIFY_THROWS_EXCEPTION(
-            AppError, DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report));
+        try {
+            DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report);
+            QFAIL("built under another workstation's lock");
+        } catch (const AppError& error) {
+            QCOMPARE(error.text(), DaySheetBuilder::BusyText);
+        }
         QVERIFY(waited.elapsed() >= DaySheetBuilder::LockTimeoutSeconds * 1000 - 100);
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
         db.scalar("SELECT RELEASE_LOCK(:n)", {{"n", DaySheetBuilder::LockName}});
         QVERIFY(DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report).hadPunches);
+    }
+
+    // A session with an open transaction that read the work table (a SQL tool in manual-commit
+    // mode) holds it: the build waits no longer than for the named lock, then says the same
+    // as when that lock is busy; the lock is free, nothing was emptied and the session's own
+    // lock wait is back.
+    void tableHeldByAnOpenTransaction()
+    {
+        addPunches(ana, punches(D1, {"08:00:00"}));
+        db.sql("INSERT INTO pontocontadortemp (codigofuncionario, data) VALUES (99, '2020-01-01')");
+        SqlResult before = dm->read("SELECT @@SESSION.lock_wait_timeout");
+        QVERIFY(before.next());
+        std::atomic<bool> holding = false, done = false;
+        const ConnectionSettings settings = db.settings();
+        std::thread tool([&] {
+            {
+                QSqlDatabase own = openWorkstation("tool", settings);
+                QSqlQuery q(own);
+                q.exec("START TRANSACTION");
+                q.exec("SELECT COUNT(*) FROM pontocontadortemp");
+                holding = true;
+                for (int i = 0; i < 150 && !done; ++i)
+                    QThread::msleep(100); // a day in the field; 15 s here
+                q.exec("COMMIT");
+            }
+            QSqlDatabase::removeDatabase("tool");
+        });
+        while (!holding)
+            QThread::msleep(10);
+        QElapsedTimer waited;
+        waited.start();
+        QString failure;
+        try {
+            DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report);
+        } catch (const AppError& error) {
+            failure = error.text();
+        }
+        const qint64 ms = waited.elapsed();
+        done = true;
+        tool.join();
+        QCOMPARE(failure.section(u'\n', 0, 0), DaySheetBuilder::BusyText);
+        QVERIFY2(ms >= DaySheetBuilder::LockTimeoutSeconds * 1000 - 100 &&
+                     ms < (DaySheetBuilder::LockTimeoutSeconds + 2) * 1000,
+                 qPrintable(QString::number(ms)));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
+        QCOMPARE(db.scalar("SELECT IS_FREE_LOCK(:n)", {{"n", DaySheetBuilder::LockName}}).toInt(),
+                 1);
+        SqlResult after = dm->read("SELECT @@SESSION.lock_wait_timeout");
+        QVERIFY(after.next());
+        QCOMPARE(after.value(0), before.value(0));
+        QVERIFY(DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report).hadPunches);
+        std::printf("work table held by an open transaction: the build gave up after %lld ms\n",
+                    static_cast<long long>(ms));
     }
 
     void failedBuildReleasesTheLock()
@@ -230,6 +290,62 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             AppError, DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report));
         db.sql("RENAME TABLE pontocontadortemp_x TO pontocontadortemp");
+        QCOMPARE(db.scalar("SELECT IS_FREE_LOCK(:n)", {{"n", DaySheetBuilder::LockName}}).toInt(),
+                 1);
+    }
+
+    // A build that loses its link, before it begins or in the middle, starts again once from
+    // the beginning and gives the whole day sheet.
+    void buildStartsAgainAfterALostLink_data()
+    {
+        QTest::addColumn<bool>("inTheMiddle");
+        QTest::newRow("dropped while idle") << false;
+        QTest::newRow("killed in the punch query") << true;
+    }
+
+    void buildStartsAgainAfterALostLink()
+    {
+        QFETCH(bool, inTheMiddle);
+        addPunches(ana, punches(D1, {"08:00:00", "12:00:00"}));
+        SqlResult id = dm->read("SELECT CONNECTION_ID()");
+        QVERIFY(id.next());
+        const qlonglong link = id.value(0).toLongLong();
+        std::thread killer;
+        if (!inTheMiddle) {
+            db.sql(QStringLiteral("KILL CONNECTION %1").arg(link));
+        } else {
+            // Another session holds ponto, so the build waits in its punch query; a third one
+            // kills the build's link there, then the holder, which frees ponto.
+            QSqlDatabase holder = openWorkstation("holder", db.settings());
+            QSqlQuery lock(holder);
+            QVERIFY(lock.exec("LOCK TABLES ponto WRITE") && lock.exec("SELECT CONNECTION_ID()") &&
+                    lock.next());
+            const qlonglong holderLink = lock.value(0).toLongLong();
+            const ConnectionSettings settings = db.settings();
+            killer = std::thread([settings, link, holderLink] {
+                {
+                    QSqlDatabase own = openWorkstation("killer", settings);
+                    QThread::msleep(500);
+                    QSqlQuery(own).exec(QStringLiteral("KILL CONNECTION %1").arg(link));
+                    QSqlQuery(own).exec(QStringLiteral("KILL CONNECTION %1").arg(holderLink));
+                }
+                QSqlDatabase::removeDatabase("killer");
+            });
+        }
+        DaySheet sheet;
+        QString failure;
+        try {
+            sheet = DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report);
+        } catch (const AppError& error) {
+            failure = error.text();
+        }
+        if (killer.joinable())
+            killer.join();
+        QSqlDatabase::removeDatabase("holder");
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(sheet.rows.size(), 1);
+        QCOMPARE(sheet.periodTotal, QString("04:00:00"));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
         QCOMPARE(db.scalar("SELECT IS_FREE_LOCK(:n)", {{"n", DaySheetBuilder::LockName}}).toInt(),
                  1);
     }

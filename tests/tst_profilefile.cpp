@@ -3,7 +3,14 @@
 #include "db/UDm.h"
 #include "tests/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestProfileFile : public QObject
 {
@@ -81,6 +88,22 @@ private slots:
                                      << QString::fromUtf8("gerência");
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe[LOCAL\x00]\n\x01=\x02\n", 13) << 0 << ""
                                 << "";
+        // Notepad's "Unicode" and "Unicode big endian", and UTF-8 with its mark.
+        const QString text = "[LOCAL]\r\nPORTA=3307\r\nSERVIDOR=db1\r\nBANCO=gerência\r\n";
+        QByteArray le("\xff\xfe"), be("\xfe\xff");
+        for (QChar ch : text) {
+            le += char(ch.unicode() & 0xff);
+            le += char(ch.unicode() >> 8);
+            be += char(ch.unicode() >> 8);
+            be += char(ch.unicode() & 0xff);
+        }
+        QTest::newRow("UTF-16 with its mark") << le << 3307 << "db1"
+                                              << "gerência";
+        QTest::newRow("UTF-16 big endian with its mark") << be << 3307 << "db1"
+                                                         << "gerência";
+        QTest::newRow("UTF-8 with its mark")
+            << QByteArray("\xef\xbb\xbf") + text.toUtf8() << 3307 << "db1"
+            << "gerência";
     }
 
     void settings()
@@ -112,6 +135,53 @@ private slots:
         const ProfileFile profile = ProfileFile::load(dir.filePath("Admin.ini"));
         QCOMPARE(profile.readInteger("LOCAL", "PORTA", 0), 0);
         QCOMPARE(profile.readString("LOCAL", "SERVIDOR"), QString());
+    }
+
+    // Only regular files are read, and nothing else holds the start: a named pipe would wait
+    // for a writer, a terminal device for a line. A link to a regular file is read.
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("kind"); // what stands at the file's place
+        QTest::addColumn<QString>("server");
+        QTest::newRow("named pipe") << "fifo"
+                                    << "";
+        QTest::newRow("terminal device") << "tty"
+                                         << "";
+        QTest::newRow("directory") << "dir"
+                                   << "";
+        QTest::newRow("link to a regular file") << "link to regular"
+                                                << "db1";
+        QTest::newRow("link to a named pipe") << "link to fifo"
+                                              << "";
+    }
+
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("fifo");
+        QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+        QFile regular(dir.filePath("real.ini"));
+        QVERIFY(regular.open(QIODevice::WriteOnly));
+        regular.write("[LOCAL]\nSERVIDOR=db1\n");
+        regular.close();
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+        const std::unique_ptr<const int, void (*)(const int*)> closing(
+            &terminal, [](const int* fd) { ::close(*fd); });
+        const QMap<QString, QString> places = {{"fifo", fifo},
+                                               {"tty", QString::fromLocal8Bit(::ptsname(terminal))},
+                                               {"dir", dir.path()}};
+        QString path = places.value(kind);
+        if (kind.startsWith("link to ")) {
+            path = dir.filePath("Admin.ini");
+            QVERIFY(QFile::link(kind == "link to regular" ? regular.fileName() : fifo, path));
+        }
+        QElapsedTimer reading;
+        reading.start();
+        const ProfileFile profile = ProfileFile::load(path);
+        QVERIFY(reading.elapsed() < 1000);
+        QTEST(profile.readString("LOCAL", "SERVIDOR"), "server");
     }
 
     void fileIsFoundBesideTheExecutableOnly()

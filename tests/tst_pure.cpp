@@ -3,8 +3,10 @@
 // pages and PDF, the document of every employee and the spreadsheet file. Runs in a second:
 // build/tests/tst_pure, no MariaDB needed.
 #include "correction/PunchEditModel.h"
+#include "db/DatabaseError.h"
 #include "db/Formats.h"
 #include "db/PreparedStatement.h"
+#include "db/SqlResult.h"
 #include "registry/PhotoImport.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportPainter.h"
@@ -165,6 +167,108 @@ private slots:
             got << describe(row);
         }
         QTEST(got, "rows");
+    }
+
+    // Native error numbers of the server and of the client library, and what the user reads:
+    // a Portuguese sentence for the case, then the server's own text on a line of its own.
+    void databaseErrorsInPortuguese_data()
+    {
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<QString>("says");
+        const QString unreachable = "Não foi possível conectar ao servidor";
+        const QString lost = "A conexão com o servidor do banco de dados caiu";
+        const QString denied = "O servidor recusou o acesso";
+        const QString database = "O banco de dados de BANCO no Admin.ini";
+        const QString missing = "Falta no banco de dados uma tabela ou coluna";
+        const QString tooLarge = "A foto ou os dados são grandes demais para o servidor";
+        const QString busy = "Os dados estão em uso em outra estação";
+        QTest::newRow("2002 no local socket") << 2002u << unreachable;
+        QTest::newRow("2003 nothing listens") << 2003u << unreachable;
+        QTest::newRow("2005 unknown host") << 2005u << unreachable;
+        QTest::newRow("2006 server gone away") << 2006u << lost;
+        QTest::newRow("2013 lost during a query") << 2013u << lost;
+        QTest::newRow("1927 connection killed") << 1927u << lost;
+        QTest::newRow("1053 server shutting down") << 1053u << lost;
+        QTest::newRow("4031 idle link closed by MySQL") << 4031u << lost;
+        QTest::newRow("1045 access denied") << 1045u << denied;
+        QTest::newRow("1044 no right to the database") << 1044u << denied;
+        QTest::newRow("1142 command denied on a table") << 1142u << denied;
+        QTest::newRow("1130 host not allowed") << 1130u << denied;
+        QTest::newRow("1049 unknown database") << 1049u << database;
+        QTest::newRow("1046 no database selected") << 1046u << database;
+        QTest::newRow("1146 no such table") << 1146u << missing;
+        QTest::newRow("1054 unknown column") << 1054u << missing;
+        QTest::newRow("1406 data too long") << 1406u << "Um valor é maior do que a coluna";
+        QTest::newRow("1153 packet too large") << 1153u << tooLarge;
+        QTest::newRow("2020 packet too large for the client") << 2020u << tooLarge;
+        QTest::newRow("1205 lock wait timeout") << 1205u << busy;
+        QTest::newRow("1213 deadlock") << 1213u << busy;
+        QTest::newRow("1064 any other") << 1064u << "O servidor do banco de dados recusou";
+    }
+
+    void databaseErrorsInPortuguese()
+    {
+        QFETCH(uint, code);
+        QFETCH(QString, says);
+        const DatabaseError error(code, "the server's own text");
+        const QStringList lines = error.text().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(says), qPrintable(lines[0]));
+        QCOMPARE(lines[1], QString("the server's own text"));
+    }
+
+    // Reading a column that a result does not hold is an error, never a read out of bounds.
+    void missingColumnIsAnError_data()
+    {
+        QTest::addColumn<QVariant>("column"); // a name or an index
+        QTest::newRow("name the result lacks") << QVariant("c");
+        QTest::newRow("index of a name not found") << QVariant(-1);
+        QTest::newRow("index past the last") << QVariant(2);
+    }
+
+    void missingColumnIsAnError()
+    {
+        QFETCH(QVariant, column);
+        SqlResult result({{"id", 3, false}, {"data", 10, false}}, {{1, QDate(2026, 3, 2)}});
+        QVERIFY(result.next());
+        if (column.typeId() == QMetaType::QString)
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, result.value(column.toString()));
+        else
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, result.value(column.toInt()));
+        QCOMPARE(result.value("DATA").toDate(), QDate(2026, 3, 2));
+    }
+
+    void readingWithoutACurrentRowIsAnError()
+    {
+        SqlResult result({{"id", 3, false}}, {{1}});
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, result.value(0));
+        QVERIFY(result.next());
+        QVERIFY(!result.next());
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, result.value(0));
+    }
+
+    // A name cut to the 50 characters of nomefuncionario, counted as the server counts them.
+    void namesCutToTheColumn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        const QString emoji = "\U0001F600";
+        QTest::newRow("60 letters") << QString(60, 'a') << QString(50, 'a');
+        QTest::newRow("exactly 50") << QString(50, 'b') << QString(50, 'b');
+        QTest::newRow("a pair as the 50th character")
+            << QString(49, 'c') + emoji + "ddd" << QString(49, 'c') + emoji;
+        QTest::newRow("a pair as the 51st character")
+            << QString(50, 'e') + emoji << QString(50, 'e');
+        QTest::newRow("pairs only") << emoji.repeated(60) << emoji.repeated(50);
+        QTest::newRow("accented letters") << QString(55, u'ã') << QString(50, u'ã');
+        QTest::newRow("a lone high surrogate at the end")
+            << QString(49, 'f') + QChar(0xD83D) << QString(49, 'f') + QChar(0xD83D);
+    }
+
+    void namesCutToTheColumn()
+    {
+        QFETCH(QString, name);
+        QTEST(Formats::leftCharacters(name, 50), "stored");
     }
 
     void wholeMinutesIgnoreOrderAndDropSeconds()

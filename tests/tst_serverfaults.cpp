@@ -1,14 +1,21 @@
 // Server faults: a server of the test's own (scripts/dbserver.sh in a temporary folder), so it
 // can be missing at start, restarted under an open window, or stopped in the middle of a build.
 #include "app/UPrincipal.h"
+#include "correction/PunchEditModel.h"
+#include "correction/UAlteracaoPonto.h"
+#include "db/EmployeeList.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/UPontootica.h"
 #include "reports/ReportPreview.h"
 #include "reports/UOpPontoFunc.h"
 #include "tests/TestSupport.h"
+#include "ui/EmployeeLookupEdit.h"
 
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -19,6 +26,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -26,7 +35,9 @@ namespace {
 class PrivateServer
 {
 public:
-    PrivateServer()
+    // Table names stored in lower case and compared without case (1), or compared as
+    // written (0, as MySQL 8 on Linux makes its data folders).
+    explicit PrivateServer(int lowerCaseTableNames = 1) : m_lowerCaseTableNames(lowerCaseTableNames)
     {
         QTcpServer probe; // a free port: taken, then given back to the server
         probe.listen(QHostAddress::LocalHost);
@@ -36,7 +47,11 @@ public:
 
     int port() const { return m_port; }
     ConnectionSettings settings() const { return {m_port, "127.0.0.1", "ponto"}; }
-    bool start() { return run({"start", m_dir.path(), QString::number(m_port), "ponto"}); }
+    bool start()
+    {
+        return run({"start", m_dir.path(), QString::number(m_port), "ponto",
+                    QString::number(m_lowerCaseTableNames)});
+    }
     bool stop() { return run({"stop", m_dir.path()}); }
     // Stops the server from another process after a delay, while this one is blocked; wait
     // for the returned process before starting the server again.
@@ -48,6 +63,20 @@ public:
                                           .arg(script(), m_dir.path())});
         return process;
     }
+
+    // Stops the server process in its tracks (SIGSTOP): it takes connections and reads nothing,
+    // like a server or a network path that went silent. Goes on when the guard ends.
+    class Paused
+    {
+    public:
+        explicit Paused(PrivateServer& server) : m_pid(server.pid()) { ::kill(m_pid, SIGSTOP); }
+        ~Paused() { ::kill(m_pid, SIGCONT); }
+        Paused(const Paused&) = delete;
+        Paused& operator=(const Paused&) = delete;
+
+    private:
+        pid_t m_pid;
+    };
 
     // Statements as the server's own root (on its socket), on a connection of the test's own.
     QVariant sql(const QString& statement)
@@ -71,6 +100,11 @@ public:
     }
 
 private:
+    pid_t pid() const
+    {
+        QFile file(m_dir.filePath("pid"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+    }
     static QString script() { return QStringLiteral(PONTO_SOURCE_DIR "/scripts/dbserver.sh"); }
     bool run(const QStringList& args)
     {
@@ -81,6 +115,7 @@ private:
 
     QTemporaryDir m_dir;
     int m_port = 0;
+    int m_lowerCaseTableNames;
 };
 
 } // namespace
@@ -90,6 +125,7 @@ class TestServerFaults : public QObject
     Q_OBJECT
 
     PrivateServer server;
+    PrivateServer caseSensitive{0};
 
     void punch(TFrmPontootica& terminal, const QString& password)
     {
@@ -99,9 +135,17 @@ class TestServerFaults : public QObject
     }
 
     // The private server running with no punches, and the data module connected to it.
+    // The employee the tests punch for, once.
+    static void addAna(PrivateServer& server)
+    {
+        server.sql("INSERT INTO funcionario (NomeFuncionario, senha, Ativo) SELECT 'Ana', 'A1', "
+                   "'S' FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM funcionario WHERE senha = 'A1')");
+    }
+
     void startWithoutPunches()
     {
         QVERIFY(server.start());
+        addAna(server);
         server.sql("DELETE FROM ponto");
         DM = new TDM;
         startDataModule(*DM, server.settings());
@@ -122,8 +166,7 @@ private slots:
                  QString("EMPRESA :  - VERSÃO 18-03-2020 / 17:30 - 127.0.0.1"));
 
         QVERIFY(server.start());
-        server.sql(
-            "INSERT INTO funcionario (NomeFuncionario, senha, Ativo) VALUES ('Ana', 'A1', 'S')");
+        addAna(server);
         TFrmPontootica terminal;
         terminal.show();
         punch(terminal, "A1");
@@ -132,6 +175,8 @@ private slots:
         QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), 1);
     }
 
+    // The first punch after a restart meets the lost link in a read: the read is sent again on
+    // a new connection and the punch is stored, with nothing to tell the employee.
     void restartUnderAnOpenTerminal()
     {
         FakeMessages boxes;
@@ -143,16 +188,13 @@ private slots:
 
         QVERIFY(server.stop());
         QVERIFY(server.start());
-        punch(terminal, "A1"); // meets the lost link: reported, nothing stored
-        QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), 1);
-        punch(terminal, "A1"); // the next one opens the connection again
-        QCOMPARE(boxes.boxes.size(), 1);
+        punch(terminal, "A1");
+        QCOMPARE(boxes.boxes.size(), 0);
         QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), 2);
         QCOMPARE(terminal.MyPonto->count(), 2);
     }
 
+    // The re-reading that meets a restart reads again on a new connection and goes on.
     void rereadingMeetsARestart()
     {
         FakeMessages boxes;
@@ -163,14 +205,238 @@ private slots:
         punch(terminal, "A1");
         QVERIFY(server.stop());
         QVERIFY(server.start());
-        // The re-reading that meets the lost link is reported once and stops; punching goes on.
-        QTRY_COMPARE(boxes.boxes.size(), 1);
-        QVERIFY(!terminal.refreshTimer->isActive());
-        QTest::qWait(200);
-        QCOMPARE(boxes.boxes.size(), 1);
+        server.sql("INSERT INTO ponto (nomefuncionario, data, hora, senha) "
+                   "VALUES ('Outra estação', CURDATE(), '07:00:00', 'A1')");
+        QTRY_COMPARE(terminal.MyPonto->count(), 2);
+        QVERIFY(terminal.refreshTimer->isActive());
+        QCOMPARE(boxes.boxes.size(), 0);
         punch(terminal, "A1");
+        QCOMPARE(boxes.boxes.size(), 0);
+        QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), 3);
+    }
+
+    // A window opened while the server was down reads its employee list when the user opens
+    // the lookup's list, presses "&Pesquisa" or OK. When the list still cannot be read, the
+    // search or report says why and empties nothing.
+    void employeeListReadWhenAskedFor_data()
+    {
+        QTest::addColumn<bool>("correction"); // or the report options
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("readable");
+        for (bool correction : {true, false}) {
+            const char* window = correction ? "correction" : "report options";
+            QTest::addRow("%s: the lookup's list", window) << correction << "list" << true;
+            QTest::addRow("%s: %s", window, correction ? "&Pesquisa" : "OK")
+                << correction << "run" << true;
+            QTest::addRow("%s: %s, list still unreadable", window, correction ? "&Pesquisa" : "OK")
+                << correction << "run" << false;
+        }
+    }
+
+    void employeeListReadWhenAskedFor()
+    {
+        QFETCH(bool, correction);
+        QFETCH(QString, trigger);
+        QFETCH(bool, readable);
+        startWithoutPunches();
+        server.sql("INSERT INTO ponto (codigofuncionario, nomefuncionario, data, hora, senha) "
+                   "SELECT CodigoFuncionario, 'Ana', CURDATE(), '08:00:00', 'A1' FROM funcionario "
+                   "WHERE senha = 'A1'");
+        server.sql("DELETE FROM pontocontadortemp");
+        server.sql("INSERT INTO pontocontadortemp (codigofuncionario, data) VALUES (7, CURDATE())");
+        QVERIFY(server.stop());
+        FakeMessages boxes;
+        std::unique_ptr<QDialog> window;
+        if (correction)
+            window = std::make_unique<TFrmAlteracaoPonto>();
+        else
+            window = std::make_unique<TOpPontoFunc>();
+        window->show(); // the options window reads its list when shown
+        auto* list = window->findChild<EmployeeList*>();
+        QVERIFY(!list->isOpen());
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY(server.start());
+        if (!readable)
+            server.sql("RENAME TABLE funcionario TO funcionario_x");
+        if (trigger == "list") {
+            window->findChild<EmployeeLookupEdit*>()->showPopup();
+            QVERIFY(list->isOpen());
+            QCOMPARE(list->count(), server.sql("SELECT COUNT(*) FROM funcionario").toInt());
+        } else if (correction) {
+            QTest::mouseClick(static_cast<TFrmAlteracaoPonto*>(window.get())->TSpeedButton,
+                              Qt::LeftButton);
+            QCOMPARE(static_cast<TFrmAlteracaoPonto*>(window.get())->tbponto->count(),
+                     readable ? 1 : 0);
+        } else {
+            QTest::mouseClick(static_cast<TOpPontoFunc*>(window.get())->BitBtn1, Qt::LeftButton);
+            QCOMPARE(openPreviews().size(), readable ? 1 : 0);
+        }
+        if (!readable)
+            server.sql("RENAME TABLE funcionario_x TO funcionario");
+        QCOMPARE(boxes.boxes.size(), readable ? 1 : 2);
+        if (!readable) {
+            QVERIFY2(boxes.boxes[1].text.contains("funcionario"), qPrintable(boxes.boxes[1].text));
+            QCOMPARE(server.sql("SELECT codigofuncionario FROM pontocontadortemp").toInt(), 7);
+        }
+        for (ReportPreview* preview : openPreviews())
+            preview->close();
+    }
+
+    // A server that compares table names as written (lower_case_table_names=0, which MySQL 8
+    // on Linux cannot change once its data folder is made): every path reaches its tables.
+    void caseSensitiveTableNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("start") << "start";
+        QTest::newRow("punch") << "punch";
+        QTest::newRow("correction search") << "search";
+        QTest::newRow("report") << "report";
+    }
+
+    void caseSensitiveTableNames()
+    {
+        QFETCH(QString, path);
+        QVERIFY(caseSensitive.start());
+        QCOMPARE(caseSensitive.sql("SELECT @@lower_case_table_names").toInt(), 0);
+        addAna(caseSensitive);
+        caseSensitive.sql("DELETE FROM configuracao");
+        caseSensitive.sql("INSERT INTO configuracao (Nome) VALUES ('Padaria Central')");
+        caseSensitive.sql("DELETE FROM ponto");
+        caseSensitive.sql("INSERT INTO ponto (codigofuncionario, nomefuncionario, data, hora, "
+                          "senha) SELECT CodigoFuncionario, 'Ana', CURDATE(), '08:00:00', 'A1' "
+                          "FROM funcionario WHERE senha = 'A1'");
+        FakeMessages boxes;
+        DM = new TDM;
+        startDataModule(*DM, caseSensitive.settings());
+        QCOMPARE(DM->tbConfiguracaoNome(), QString("Padaria Central"));
+        QVERIFY(DM->tbsetupIOpen());
+        if (path == "punch") {
+            TFrmPontootica terminal;
+            terminal.show();
+            punch(terminal, "A1");
+            QCOMPARE(terminal.MyPonto->count(), 2);
+        } else if (path == "search") {
+            TFrmAlteracaoPonto correction;
+            correction.show();
+            QTest::mouseClick(correction.TSpeedButton, Qt::LeftButton);
+            QCOMPARE(correction.tbponto->count(), 1);
+            QCOMPARE(correction.Label4->text(), QString("00:00:00"));
+        } else if (path == "report") {
+            TOpPontoFunc options;
+            options.show();
+            QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
+            QCOMPARE(openPreviews().size(), 1);
+            QVERIFY(openPreviews().front()->pages().front().texts().contains("Padaria Central"));
+            openPreviews().front()->close();
+        }
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+    }
+
+    // A photo larger than the server's max_allowed_packet: every punch of that employee says
+    // the photo is too large for the server (it said "Server has gone away" forever), and the
+    // link stays good for everyone else.
+    void photoLargerThanTheServerTakes()
+    {
+        QVERIFY(server.start());
+        addAna(server);
+        server.sql("DELETE FROM ponto");
+        server.sql("DELETE FROM funcionario WHERE senha = 'F2'");
+        server.sql("INSERT INTO funcionario (NomeFuncionario, Foto, senha, Ativo) "
+                   "VALUES ('Foto Grande', REPEAT('x', 2097152), 'F2', 'S')");
+        server.sql("SET GLOBAL max_allowed_packet = 1048576"); // taken by new connections
+        struct Restore
+        {
+            PrivateServer& server;
+            ~Restore() { server.sql("SET GLOBAL max_allowed_packet = 67108864"); }
+        } restore{server};
+        FakeMessages boxes;
+        DM = new TDM;
+        startDataModule(*DM, server.settings());
+        TFrmPontootica terminal;
+        terminal.show();
+        terminal.refreshTimer->stop();
+        for (int attempt = 0; attempt < 2; ++attempt)
+            punch(terminal, "F2");
+        punch(terminal, "A1");
+        QCOMPARE(boxes.boxes.size(), 2);
+        for (const MessageSink::Box& box : std::as_const(boxes.boxes))
+            QVERIFY2(box.text.startsWith("A foto ou os dados são grandes demais para o servidor"),
+                     qPrintable(box.text));
+        QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto WHERE senha = 'F2'").toInt(), 0);
+        QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto WHERE senha = 'A1'").toInt(), 1);
+    }
+
+    // A server that stops answering ends the punch within the read timeout with the error
+    // report and the link closed; once it answers again the next punch opens a new link.
+    void silentServerEndsThePunchInTime()
+    {
+        FakeMessages boxes;
+        startWithoutPunches();
+        TFrmPontootica terminal;
+        terminal.show();
+        terminal.refreshTimer->stop();
+        punch(terminal, "A1");
+        QCOMPARE(terminal.MyPonto->count(), 1);
+        QElapsedTimer action;
+        qint64 stuck = 0;
+        {
+            const PrivateServer::Paused paused(server);
+            action.start();
+            punch(terminal, "A1");
+            stuck = action.elapsed();
+        }
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY2(boxes.boxes[0].text.contains("não respondeu a tempo"),
+                 qPrintable(boxes.boxes[0].text));
+        QVERIFY(!DM->isConnected());
+        QVERIFY2(stuck >= TDM::IoTimeoutSeconds * 1000 - 500 &&
+                     stuck < (TDM::IoTimeoutSeconds + 3) * 1000,
+                 qPrintable(QString::number(stuck)));
+        action.restart();
+        punch(terminal, "A1");
+        const qint64 next = action.elapsed();
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), 2);
+        QVERIFY2(next < 2000, qPrintable(QString::number(next)));
+        std::printf("silent server: the punch ended after %lld ms; the next one, reconnecting, "
+                    "took %lld ms\n",
+                    static_cast<long long>(stuck), static_cast<long long>(next));
+    }
+
+    // An insert that gets no answer may have been stored: it is not sent again, and the
+    // employee is told to look at the list before punching again.
+    void punchWhoseInsertTimesOut()
+    {
+        FakeMessages boxes;
+        startWithoutPunches();
+        TFrmPontootica terminal;
+        terminal.show();
+        terminal.refreshTimer->stop();
+        // Reads of ponto go on under another session's read lock; the insert waits for it.
+        QSqlDatabase blocker = openWorkstation("blocker", server.settings());
+        QVERIFY(QSqlQuery(blocker).exec("LOCK TABLES ponto READ"));
+        QElapsedTimer action;
+        action.start();
+        punch(terminal, "A1");
+        const qint64 stuck = action.elapsed();
+        QVERIFY(QSqlQuery(blocker).exec("UNLOCK TABLES"));
+        blocker.close();
+        blocker = QSqlDatabase();
+        QSqlDatabase::removeDatabase("blocker");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.startsWith("Não foi possível confirmar se o ponto foi "
+                                                "gravado") &&
+                     boxes.boxes[0].text.contains("Confira a lista"),
+                 qPrintable(boxes.boxes[0].text));
+        QVERIFY2(stuck < (TDM::IoTimeoutSeconds + 3) * 1000, qPrintable(QString::number(stuck)));
+        QTest::qWait(500); // the server may finish the insert it was waiting with
+        const int stored = server.sql("SELECT COUNT(*) FROM ponto").toInt();
+        QVERIFY(stored <= 1);
+        punch(terminal, "A1");
+        QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), stored + 1);
+        std::printf("insert without an answer: reported after %lld ms; %d row(s) of it stored\n",
+                    static_cast<long long>(stuck), stored);
     }
 
     void serverStoppedDuringABuild()
@@ -185,13 +451,7 @@ private slots:
         startDataModule(*DM, server.settings());
 
         // Another connection holds ponto, so the build waits there when the server stops.
-        QSqlDatabase blocker = QSqlDatabase::addDatabase("QMYSQL", "blocker");
-        blocker.setHostName("127.0.0.1");
-        blocker.setPort(server.port());
-        blocker.setUserName(TDM::UserName);
-        blocker.setPassword(TDM::Password);
-        blocker.setDatabaseName("ponto");
-        QVERIFY(blocker.open());
+        QSqlDatabase blocker = openWorkstation("blocker", server.settings());
         QVERIFY(QSqlQuery(blocker).exec("LOCK TABLES ponto WRITE"));
         {
             TOpPontoFunc options;

@@ -1,7 +1,8 @@
 #include "timesheet/DaySheetBuilder.h"
 
-#include "db/AppError.h"
+#include "db/DatabaseError.h"
 #include "db/Formats.h"
+#include "db/Tables.h"
 #include "db/UDm.h"
 
 namespace {
@@ -23,13 +24,16 @@ QString slotText(qint64 ms)
 
 } // namespace
 
-DaySheetBusy::DaySheetBusy()
-    : AppError(QStringLiteral("O quadro de horas está sendo montado em outra estação. "
-                              "Tente novamente em alguns instantes."))
+DaySheetBusy::DaySheetBusy(const QString& detail)
+    : AppError(detail.isEmpty() ? DaySheetBuilder::BusyText
+                                : DaySheetBuilder::BusyText + u'\n' + detail)
 {
 }
 
 const QString DaySheetBuilder::LockName = QStringLiteral("ponto.pontocontadortemp");
+const QString DaySheetBuilder::BusyText =
+    QStringLiteral("O quadro de horas está sendo montado em outra estação. Tente novamente em "
+                   "alguns instantes.");
 
 PontoGateway::PeriodOrder DaySheetBuilder::punchOrder(DaySheetVariant variant)
 {
@@ -87,12 +91,41 @@ QVector<DaySheetRow> DaySheetBuilder::compute(const QVector<PunchRow>& punches, 
 DaySheet DaySheetBuilder::build(int employeeCode, const QString& employeeName, const QDate& first,
                                 const QDate& last, DaySheetVariant variant)
 {
+    try {
+        return buildOnce(employeeCode, employeeName, first, last, variant);
+    } catch (const DatabaseError& error) {
+        // The build is one unit: its named lock went with the lost link, so none of its
+        // statements is sent again on its own. It starts again from the lock, once; it writes
+        // nothing but the work table, which every build empties first.
+        if (error.kind() != DatabaseError::Kind::LinkLost)
+            throw;
+    }
+    return buildOnce(employeeCode, employeeName, first, last, variant);
+}
+
+DaySheet DaySheetBuilder::buildOnce(int employeeCode, const QString& employeeName,
+                                    const QDate& first, const QDate& last, DaySheetVariant variant)
+{
+    const TDM::Unit unit(m_dm);
+    // The session's own lock waits come with the lock, to be put back afterwards.
     SqlResult lock = m_dm.exec(
-        QStringLiteral("SELECT GET_LOCK(:name, :timeout)"),
+        QStringLiteral("SELECT GET_LOCK(:name, :timeout), "
+                       "@@SESSION.lock_wait_timeout, "
+                       "@@SESSION.innodb_lock_wait_timeout"),
         {{QStringLiteral("name"), LockName}, {QStringLiteral("timeout"), m_lockTimeoutSeconds}});
     if (!lock.next() || lock.value(0).toInt() != 1)
         throw DaySheetBusy();
+    const QString ownWaits =
+        QStringLiteral("SET SESSION lock_wait_timeout = %1, innodb_lock_wait_timeout = %2")
+            .arg(lock.value(1).toLongLong())
+            .arg(lock.value(2).toLongLong());
     try {
+        // Another session may hold a table the build touches: a SQL tool with an open
+        // transaction that read pontocontadortemp keeps the truncation waiting, by default for
+        // a day, with the named lock held. Wait no longer than for the named lock.
+        m_dm.execText(
+            QStringLiteral("SET SESSION lock_wait_timeout = %1, innodb_lock_wait_timeout = %1")
+                .arg(LockTimeoutSeconds));
         DaySheet sheet;
         m_dm.execText(QStringLiteral("TRUNCATE TABLE pontocontadortemp"));
         const double code = employeeCode;
@@ -103,20 +136,32 @@ DaySheet DaySheetBuilder::build(int employeeCode, const QString& employeeName, c
             sheet.periodTotal = periodTotal(code);
             sheet.rows = readBack();
         }
+        m_dm.execText(ownWaits);
         m_dm.exec(QStringLiteral("SELECT RELEASE_LOCK(:name)"),
                   {{QStringLiteral("name"), LockName}});
         return sheet;
-    } catch (...) {
-        // A lost link has already dropped the lock with the connection.
-        if (m_dm.isConnected()) {
-            try {
-                m_dm.execText(QStringLiteral("ROLLBACK"));
-                m_dm.exec(QStringLiteral("SELECT RELEASE_LOCK(:name)"),
-                          {{QStringLiteral("name"), LockName}});
-            } catch (...) {
-            }
-        }
+    } catch (const DatabaseError& error) {
+        abandon(ownWaits);
+        if (error.kind() == DatabaseError::Kind::LockBusy)
+            throw DaySheetBusy(error.detail());
         throw;
+    } catch (...) {
+        abandon(ownWaits);
+        throw;
+    }
+}
+
+void DaySheetBuilder::abandon(const QString& ownWaits)
+{
+    // A lost link has already dropped the lock, and the session, with the connection.
+    if (!m_dm.isConnected())
+        return;
+    try {
+        m_dm.execText(QStringLiteral("ROLLBACK"));
+        m_dm.execText(ownWaits);
+        m_dm.exec(QStringLiteral("SELECT RELEASE_LOCK(:name)"),
+                  {{QStringLiteral("name"), LockName}});
+    } catch (...) {
     }
 }
 
@@ -137,7 +182,9 @@ void DaySheetBuilder::writeRows(const QVector<DaySheetRow>& rows)
             sql += QStringLiteral("%1(:k%2,:n%2,:d%2,:a%2,:b%2,:e%2,:f%2,:t%2,:c%2)")
                        .arg(i == start ? QString() : QStringLiteral(","), n);
             params << qMakePair(QStringLiteral("k") + n, QVariant(row.codigofuncionario))
-                   << qMakePair(QStringLiteral("n") + n, QVariant(row.nomefuncionario))
+                   << qMakePair(QStringLiteral("n") + n,
+                                QVariant(Formats::leftCharacters(row.nomefuncionario,
+                                                                 Tables::NomeFuncionarioLength)))
                    << qMakePair(QStringLiteral("d") + n, QVariant(row.data))
                    << qMakePair(QStringLiteral("a") + n, QVariant(row.hora))
                    << qMakePair(QStringLiteral("b") + n, QVariant(row.hora01))

@@ -44,7 +44,8 @@ struct DaySheet
 class DaySheetBusy : public AppError
 {
 public:
-    DaySheetBusy();
+    // The busy text, and the server's own on a line of its own when a table's wait ran out.
+    explicit DaySheetBusy(const QString& detail = {});
 };
 
 // Turns one employee's punches of a period into the day sheet in pontocontadortemp and the
@@ -53,16 +54,21 @@ public:
 class DaySheetBuilder
 {
 public:
+    // Kept as it is, so that workstations of two versions still keep out of each other.
     static const QString LockName;
+    // The longest wait for the named lock and, during the build, for any table it touches.
     static constexpr int LockTimeoutSeconds = 5;
+    // What the user reads when another build, or another session, holds them longer.
+    static const QString BusyText;
 
     explicit DaySheetBuilder(TDM& dm, int lockTimeoutSeconds = LockTimeoutSeconds)
         : m_dm(dm), m_lockTimeoutSeconds(lockTimeoutSeconds)
     {
     }
 
-    // Throws AppError on a database failure, or DaySheetBusy when another build holds the
-    // table longer than the lock timeout (then nothing was emptied).
+    // Throws AppError on a database failure, or DaySheetBusy when another build or session
+    // holds the lock or a table longer than the lock timeout (then nothing was emptied). A
+    // build that loses its link is started again from the beginning, once.
     DaySheet build(int employeeCode, const QString& employeeName, const QDate& first,
                    const QDate& last, DaySheetVariant variant);
 
@@ -78,6 +84,11 @@ public:
     static qint64 wholeMinutes(qint64 fromMs, qint64 toMs);
 
 private:
+    DaySheet buildOnce(int employeeCode, const QString& employeeName, const QDate& first,
+                       const QDate& last, DaySheetVariant variant);
+    // After a failure inside the lock: undo what is open, put the session's lock waits back
+    // and release the lock, as far as the connection still allows.
+    void abandon(const QString& ownWaits);
     void writeRows(const QVector<DaySheetRow>& rows);
     QString periodTotal(double employeeCode);
     QVector<DaySheetRow> readBack();

@@ -1,6 +1,7 @@
 #include "ui/EmployeeLookupEdit.h"
 
 #include "db/EmployeeList.h"
+#include "ui/Messages.h"
 
 #include <QCompleter>
 #include <QLineEdit>
@@ -26,4 +27,16 @@ EmployeeLookupEdit::EmployeeLookupEdit(EmployeeList* list, QWidget* parent)
         setCurrentIndex(text == m_list->currentName() ? m_list->currentRow() : -1);
         setEditText(text);
     });
+}
+
+void EmployeeLookupEdit::showPopup()
+{
+    const QString typed = currentText();
+    if (!m_list->isOpen()) {
+        if (!guarded([this] { m_list->open(); }))
+            return;
+        setCurrentIndex(-1);
+        setEditText(typed); // the reading resets the choice, not what was typed
+    }
+    QComboBox::showPopup();
 }

@@ -15,6 +15,10 @@ class EmployeeLookupEdit : public QComboBox
 public:
     explicit EmployeeLookupEdit(EmployeeList* list, QWidget* parent = nullptr);
 
+    // A list that could not be read when the window opened is read when the user opens it;
+    // when it still cannot be read the user is told why and no empty list drops down.
+    void showPopup() override;
+
 private:
     EmployeeList* m_list;
     QString m_keptText; // the text across a re-reading of the list

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QStandardPaths>
 
 namespace {
@@ -12,10 +13,7 @@ class RealMessageBoxes : public MessageSink
 public:
     QMessageBox::StandardButton show(const Box& box) override
     {
-        QMessageBox dialog(box.icon, box.title, box.text, box.buttons, box.parent);
-        if (box.defaultButton != QMessageBox::NoButton)
-            dialog.setDefaultButton(box.defaultButton);
-        return static_cast<QMessageBox::StandardButton>(dialog.exec());
+        return static_cast<QMessageBox::StandardButton>(messageBox(box)->exec());
     }
 };
 
@@ -34,6 +32,21 @@ QString MessageSink::openFileName(QWidget* parent, const QString& caption, const
                                   const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+std::unique_ptr<QMessageBox> messageBox(const MessageSink::Box& box)
+{
+    // The text is set only once the box is plain: a rich text would be laid out at once.
+    auto dialog =
+        std::make_unique<QMessageBox>(box.icon, box.title, QString(), box.buttons, box.parent);
+    dialog->setTextFormat(Qt::PlainText);
+    dialog->setText(box.text);
+    // setTextFormat reaches the main text only; an informative text would still guess.
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    if (box.defaultButton != QMessageBox::NoButton)
+        dialog->setDefaultButton(box.defaultButton);
+    return dialog;
 }
 
 MessageSink& messages()

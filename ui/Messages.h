@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 // Every message box and question of the program goes through here, so tests can answer
@@ -33,6 +35,11 @@ public:
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter);
 };
+
+// The box the real sink shows for a request. Every text in it is plain: a name, a typed text
+// or a server's text holding markup such as <img src=...> is shown as written, never fetched
+// or drawn.
+std::unique_ptr<QMessageBox> messageBox(const MessageSink::Box& box);
 
 MessageSink& messages();
 

@@ -8,9 +8,10 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
-Panel::Panel(const QString& caption, const QColor& colour, QWidget* parent)
-    : QLabel(caption, parent)
+Panel::Panel(const QString& caption, const QColor& colour, QWidget* parent) : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
+    setText(caption);
     setAlignment(Qt::AlignCenter);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -48,7 +49,11 @@ void makePasswordEdit(QLineEdit* edit)
 QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                     const QFont& font)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    // Labels show names and texts from the database as written: a label that guesses would
+    // draw "<b>...</b>" in bold and fetch the picture of an "<img src=...>".
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(name);
     label->setFont(font);
     if (geometry.size().isEmpty()) {

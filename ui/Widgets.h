@@ -12,7 +12,7 @@ class QDialog;
 class QLineEdit;
 class QToolButton;
 
-// A coloured panel with a caption that can be clicked (the title bands and their red "X").
+// A coloured panel with a plain caption that can be clicked (the title bands and their red "X").
 class Panel : public QLabel
 {
     Q_OBJECT
@@ -59,7 +59,7 @@ public:
 
 // Upper case, password dots: the password edits of the terminal and the release dialog.
 void makePasswordEdit(QLineEdit* edit);
-// A label at a place of the window; an empty size makes it fit its text.
+// A plain-text label at a place of the window; an empty size makes it fit its text.
 QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                     const QFont& font);
 // A date picker: the short date format with a drop-down calendar. Tab leaves it in one step,

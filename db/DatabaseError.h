@@ -1,0 +1,46 @@
+#pragma once
+// Data floor (db/): a failure of the server or of the link to it, told in Portuguese.
+
+#include "db/AppError.h"
+
+// A database failure: a short Brazilian Portuguese sentence that says what happened and what
+// to do, then the server's own text on a line of its own for the technician.
+class DatabaseError : public AppError
+{
+public:
+    enum class Kind
+    {
+        Unreachable,
+        LinkLost,
+        TimedOut,
+        AccessDenied,
+        UnknownDatabase,
+        MissingTableOrColumn,
+        DataTooLong,
+        PacketTooLarge,
+        LockBusy,
+        Other
+    };
+
+    // code: the native error number of the server or the client library; detail: the
+    // server's text (or the program's own, for faults it finds in the tables).
+    DatabaseError(unsigned code, const QString& detail) : DatabaseError(code, detail, kindOf(code))
+    {
+    }
+    DatabaseError(unsigned code, const QString& detail, Kind kind);
+
+    unsigned code() const { return m_code; }
+    Kind kind() const { return m_kind; }
+    const QString& detail() const { return m_detail; }
+    // The link went with the failure (lost, or silent past the timeout): the connection must
+    // be opened again, and what was sent may or may not have been done.
+    bool linkGone() const { return m_kind == Kind::LinkLost || m_kind == Kind::TimedOut; }
+
+    static Kind kindOf(unsigned code);
+    static QString sentence(Kind kind);
+
+private:
+    unsigned m_code;
+    Kind m_kind;
+    QString m_detail;
+};
