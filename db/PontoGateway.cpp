@@ -7,10 +7,17 @@
 
 namespace {
 
-const QString DaySql = QStringLiteral("SELECT * FROM ponto WHERE (Data=:MData) and senha = :Senha");
+// The day's list comes without photos: each travels once, when its punch is new or changed
+// (photo()). Naming the photo at all would make the server read every one of them.
+const QString DaySql =
+    QStringLiteral("SELECT id, codigofuncionario, nomefuncionario, data, c, dataprocessamento, "
+                   "senha, hora FROM ponto WHERE (Data=:MData) and senha = :Senha");
+// The photo is copied on the server from the employee's row: it does not travel to the
+// workstation and back.
 const QString InsertSql = QStringLiteral(
     "INSERT INTO ponto (codigofuncionario, nomefuncionario, foto, data, hora, c, senha) "
-    "VALUES (:codigo, :nome, :foto, :data, :hora, :c, :senha)");
+    "SELECT CodigoFuncionario, :nome, Foto, :data, :hora, :c, :senha FROM funcionario "
+    "WHERE CodigoFuncionario = :codigo");
 
 const QString InsertForSql =
     QStringLiteral("INSERT INTO ponto (codigofuncionario, nomefuncionario, senha, c, data, hora) "
@@ -26,12 +33,6 @@ const QString PunchingSql = QStringLiteral(
 const QString AsRead =
     QStringLiteral("id = :id AND dataprocessamento <=> :lido AND data <=> :dataLida "
                    "AND hora <=> :horaLida");
-
-QVariant nullableBytes(const QByteArray& bytes)
-{
-    // A missing photo is stored as NULL, an empty one as zero bytes.
-    return bytes.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes);
-}
 
 QVariant nullableTime(const QString& hora)
 {
@@ -60,9 +61,9 @@ QString PontoGateway::periodSql(PeriodOrder order)
 
 QVector<PunchRow> PontoGateway::selectDay(const QDate& date, const QString& key)
 {
+    m_dm.checkDataset(QStringLiteral("ponto"), Tables::ponto());
     SqlResult result =
-        m_dm.openDataset(QStringLiteral("ponto"), Tables::ponto(), DaySql,
-                         {{QStringLiteral("MData"), date}, {QStringLiteral("Senha"), key}});
+        m_dm.read(DaySql, {{QStringLiteral("MData"), date}, {QStringLiteral("Senha"), key}});
     return rows(result);
 }
 
@@ -87,6 +88,13 @@ QVector<PunchingEmployee> PontoGateway::employeesWithPunches(const QDate& first,
     return employees;
 }
 
+QByteArray PontoGateway::photo(int id)
+{
+    SqlResult result = m_dm.read(QStringLiteral("SELECT foto FROM ponto WHERE id = :id"),
+                                 {{QStringLiteral("id"), id}});
+    return result.next() ? result.value(0).toByteArray() : QByteArray();
+}
+
 int PontoGateway::insert(const PunchRow& punch)
 {
     const SqlResult result = m_dm.exec(
@@ -95,12 +103,15 @@ int PontoGateway::insert(const PunchRow& punch)
             {QStringLiteral("codigo"), punch.codigofuncionario},
             {QStringLiteral("nome"),
              Formats::leftCharacters(punch.nomefuncionario, Tables::NomeFuncionarioLength)},
-            {QStringLiteral("foto"), nullableBytes(punch.foto)},
             {QStringLiteral("data"), punch.data},
             {QStringLiteral("hora"), punch.hora},
             {QStringLiteral("c"), punch.c},
             {QStringLiteral("senha"), punch.senha},
         });
+    // The employee removed between the lookup and the insert: nothing was stored.
+    if (result.affectedRows == 0)
+        throw AppError(QStringLiteral("O funcionário desta senha não está mais cadastrado: o "
+                                      "ponto não foi gravado."));
     return static_cast<int>(result.lastInsertId);
 }
 
@@ -175,7 +186,8 @@ QVector<PunchRow> PontoGateway::rows(SqlResult& result)
         row.nomefuncionario = result.value(nome).toString();
         row.data = result.value(data).toDate();
         row.hora = result.value(hora).toString();
-        row.foto = result.value(foto).toByteArray();
+        if (foto >= 0) // the day's list leaves the photos out
+            row.foto = result.value(foto).toByteArray();
         row.c = result.value(c).toDouble();
         row.senha = result.value(senha).toString();
         row.dataprocessamento = result.value(processed).toDateTime();

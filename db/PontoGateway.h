@@ -59,7 +59,8 @@ public:
 
     explicit PontoGateway(TDM& dm) : m_dm(dm) {}
 
-    // The punches of one date whose senha equals the key, in the server's text comparison.
+    // The punches of one date whose senha equals the key, in the server's text comparison;
+    // their photos are left out (photo() brings one).
     QVector<PunchRow> selectDay(const QDate& date, const QString& key);
     QVector<PunchRow> selectPeriod(double employeeCode, const QDate& first, const QDate& last,
                                    PeriodOrder order);
@@ -70,8 +71,12 @@ public:
     // The punch with that key, as stored now; nullopt when there is none.
     std::optional<PunchRow> selectById(int id);
 
-    // Stores a punch of the terminal; gives its id.
+    // Stores a punch of the terminal for the employee with its code, the photo copied on the
+    // server from that employee's row; gives its id. Throws AppError when no employee has the
+    // code any longer (nothing is stored then).
     int insert(const PunchRow& punch);
+    // The photo of one punch; null when it has none.
+    QByteArray photo(int id);
     // A punch typed into the correction grid, stored for an employee: the code, name and
     // password come from funcionario, c is 1, no photo. Gives its id; throws AppError when
     // no employee has that code.

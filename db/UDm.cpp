@@ -113,6 +113,7 @@ QSqlDatabase TDM::MyConnection1()
                                .arg(m_settings.port));
         m_statements.clear();
         m_maxPacket = 0;
+        m_checked.clear();
         if (!db.open()) {
             // Whatever the client library says while connecting, the server was not reached.
             const QSqlError error = db.lastError();
@@ -130,6 +131,7 @@ void TDM::closeConnection()
 {
     m_statements.clear();
     m_maxPacket = 0;
+    m_checked.clear();
     QSqlDatabase::database(m_connectionName, false).close();
 }
 
@@ -240,6 +242,15 @@ void TDM::execText(const QString& sql)
     elapsed.start();
     if (!query.exec(sql))
         fail(query.lastError(), elapsed.elapsed());
+}
+
+void TDM::checkDataset(const QString& table, std::span<const ColumnDecl> declared)
+{
+    const QString key = table + QString::number(reinterpret_cast<quintptr>(declared.data()));
+    if (m_checked.contains(key))
+        return;
+    openDataset(table, declared, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table));
+    m_checked.insert(key);
 }
 
 SqlResult TDM::openDataset(const QString& table, std::span<const ColumnDecl> declared,

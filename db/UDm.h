@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -109,6 +110,9 @@ public:
     // the column.
     SqlResult openDataset(const QString& table, std::span<const ColumnDecl> declared,
                           const QString& sql, const SqlParams& params = {}, Keep keep = Keep::Yes);
+    // The same check, once for each connection, from a statement that reads no row: for a
+    // dataset whose statement leaves a column out (the photos that a list fetches apart).
+    void checkDataset(const QString& table, std::span<const ColumnDecl> declared);
     // A statement without parameters sent as text (TRUNCATE, locks, transactions).
     void execText(const QString& sql);
 
@@ -136,6 +140,7 @@ private:
     QHash<QString, std::shared_ptr<PreparedStatement>> m_statements;
     qint64 m_maxPacket = 0; // the server's max_allowed_packet; 0 until it is asked for
     int m_units = 0;
+    QSet<QString> m_checked; // datasets checked on this connection (checkDataset)
     bool m_filialOpen = false;
     bool m_configuracaoOpen = false;
     bool m_setupOpen = false;

@@ -60,7 +60,18 @@ void PunchList::append(const PunchRow& punch)
 
 QVector<PunchRow> PunchList::read()
 {
-    return m_ponto.selectDay(m_date, m_key);
+    QVector<PunchRow> rows = m_ponto.selectDay(m_date, m_key);
+    // A photo travels only for a punch new or changed since the last reading (another key or
+    // timestamp); the others keep the bytes already here. A large photo would otherwise come
+    // again at every re-reading.
+    for (PunchRow& row : rows) {
+        const int known = rowOfId(row.id);
+        if (known >= 0 && m_rows[known].dataprocessamento == row.dataprocessamento)
+            row.foto = m_rows[known].foto;
+        else
+            row.foto = m_ponto.photo(row.id);
+    }
+    return rows;
 }
 
 void PunchList::replaceRows(QVector<PunchRow> rows, int currentId, int fallbackRow)

@@ -7,16 +7,15 @@
 void EmployeeLookup::open(const QString& key)
 {
     close();
-    SqlResult query =
-        m_dm.openDataset(QStringLiteral("funcionario"), Tables::employeeLookup(),
-                         QStringLiteral("SELECT * FROM funcionario WHERE senha = :Senha"),
-                         {{QStringLiteral("Senha"), key}});
+    // The photo is not brought here: the punch copies it on the server.
+    m_dm.checkDataset(QStringLiteral("funcionario"), Tables::employeeLookup());
+    SqlResult query = m_dm.read(QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario, senha "
+                                               "FROM funcionario WHERE senha = :Senha"),
+                                {{QStringLiteral("Senha"), key}});
     const int codigo = query.indexOf(QStringLiteral("CodigoFuncionario"));
     const int nome = query.indexOf(QStringLiteral("NomeFuncionario"));
-    const int foto = query.indexOf(QStringLiteral("Foto"));
     while (query.next())
-        m_rows.push_back({query.value(codigo).toInt(), query.value(nome).toString(),
-                          query.value(foto).toByteArray()});
+        m_rows.push_back({query.value(codigo).toInt(), query.value(nome).toString()});
 }
 
 QString punchKey(const QString& typed)
@@ -52,7 +51,6 @@ TPunchOutcome RecordPunch(PunchList& myPonto, EmployeeLookup& myFuncionario, con
     PunchRow punch;
     punch.codigofuncionario = employee.codigo;
     punch.nomefuncionario = employee.nome;
-    punch.foto = employee.foto;
     punch.data = now.date();
     punch.hora = now.time().toString(QStringLiteral("HH:mm:ss"));
     punch.c = 1;

@@ -26,7 +26,6 @@ public:
     {
         int codigo = 0;
         QString nome;
-        QByteArray foto;
     };
 
     explicit EmployeeLookup(TDM& dm) : m_dm(dm) {}

@@ -292,6 +292,12 @@ void TFrmPontootica::showCurrentPunch()
     DBText1->setText(punch ? punch->nomefuncionario : QString());
     DBText2->setText(punch ? Formats::shortDate(punch->data) : QString());
     DBText3->setText(punch ? Formats::longTime(Formats::timeOfDay(punch->hora)) : QString());
+    // Decoded once for the punch shown: a re-reading that leaves it as it was keeps the
+    // picture (a large photo would otherwise be decoded again every 15 seconds).
+    const PhotoShown shown{punch ? punch->id : 0, punch ? punch->dataprocessamento : QDateTime()};
+    if (shown == m_photoShown)
+        return;
+    m_photoShown = shown;
     QPixmap photo;
     if (punch && !punch->foto.isEmpty())
         photo.loadFromData(punch->foto); // bytes that are no picture give an empty picture

@@ -1,6 +1,7 @@
 #pragma once
 // Windows floor (punch/): the punch terminal.
 
+#include <QDateTime>
 #include <QDialog>
 
 class EmployeeLookup;
@@ -76,4 +77,11 @@ private:
     void updateStatusLine();
 
     MultiSortProxy* m_sorted = nullptr;
+    struct PhotoShown
+    {
+        int id = -1; // none yet
+        QDateTime stamp;
+        bool operator==(const PhotoShown&) const = default;
+    };
+    PhotoShown m_photoShown;
 };

@@ -265,6 +265,14 @@ private slots:
             << "ALTER TABLE funcionario DROP COLUMN Foto"
             << "lookup"
             << "funcionario: campo 'Foto'";
+        // The lookup and the day's list leave the photo's bytes out, yet check its kind.
+        QTest::newRow("funcionario Foto as text: lookup")
+            << "ALTER TABLE funcionario MODIFY Foto TEXT"
+            << "lookup"
+            << "funcionario: campo 'Foto'";
+        QTest::newRow("ponto foto as text: punch list") << "ALTER TABLE ponto MODIFY foto TEXT"
+                                                        << "punch list"
+                                                        << "ponto: campo 'foto'";
         QTest::newRow("funcionario senha as integer: lookup")
             << "ALTER TABLE funcionario MODIFY senha INT"
             << "lookup"

@@ -106,6 +106,71 @@ private slots:
         QCOMPARE(list.current()->hora, QString("12:30:15"));
     }
 
+    // The photo is copied on the server from the employee's row: an employee removed between
+    // the lookup and the insert stores nothing and says so.
+    void insertOfAnEmployeeRemovedStoresNothing()
+    {
+        PunchRow punch;
+        punch.codigofuncionario = 999;
+        punch.nomefuncionario = "Ninguém";
+        punch.data = Today;
+        punch.hora = "08:00:00";
+        punch.c = 1;
+        punch.senha = "X1";
+        try {
+            PontoGateway(*dm).insert(punch);
+            QFAIL("stored for nobody");
+        } catch (const AppError& error) {
+            QVERIFY2(error.text().contains("não está mais cadastrado"), qPrintable(error.text()));
+        }
+        QCOMPARE(punchCount(), 0);
+    }
+
+    // The list's re-reading brings a photo only for a punch new or changed since the last
+    // reading, so a large photo does not travel again every 15 seconds; the others keep theirs.
+    void rereadingBringsOnlyNewOrChangedPhotos_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<int>("photosBrought");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("nothing changed") << "" << 0 << 3;
+        QTest::newRow("a punch corrected")
+            << "UPDATE ponto SET hora = '07:00:00' WHERE hora = '08:00:00'" << 1 << 3;
+        QTest::newRow("a punch added")
+            << "INSERT INTO ponto (data, hora, senha, foto) SELECT data, '15:00:00', senha, foto "
+               "FROM ponto LIMIT 1"
+            << 1 << 4;
+        QTest::newRow("a punch deleted") << "DELETE FROM ponto WHERE hora = '08:00:00'" << 0 << 2;
+    }
+
+    void rereadingBringsOnlyNewOrChangedPhotos()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(int, photosBrought);
+        const QByteArray photo(256 * 1024, 'p');
+        for (const char* hora : {"08:00:00", "12:00:00", "13:00:00"})
+            db.sql("INSERT INTO ponto (data, hora, senha, foto, dataprocessamento) VALUES "
+                   "(:data, :hora, 'A1', :foto, '2026-01-01 10:00:00')",
+                   {{"data", Today}, {"hora", hora}, {"foto", photo}});
+        PunchList list(*dm);
+        list.open(Today, "A1");
+        QCOMPARE(list.row(0).foto, photo);
+        const auto bytesSent = [&] {
+            SqlResult status = dm->exec("SHOW SESSION STATUS LIKE 'Bytes_sent'");
+            return status.next() ? status.value(1).toLongLong() : -1;
+        };
+        const qint64 before = bytesSent();
+        if (!elsewhere.isEmpty())
+            db.sql(elsewhere);
+        list.refresh();
+        const qint64 sent = bytesSent() - before;
+        QVERIFY2(sent >= photosBrought * photo.size() && sent < (photosBrought + 1) * photo.size(),
+                 qPrintable(QString::number(sent)));
+        QTEST(list.count(), "rows");
+        for (int row = 0; row < list.count(); ++row)
+            QCOMPARE(list.row(row).foto, photo);
+    }
+
     void blankTouchesNothing()
     {
         db.addEmployee("Ana", "A1");

@@ -332,9 +332,10 @@ private slots:
         QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
     }
 
-    // A photo larger than the server's max_allowed_packet: every punch of that employee says
-    // the photo is too large for the server (it said "Server has gone away" forever), and the
-    // link stays good for everyone else.
+    // A photo larger than the server's max_allowed_packet: sent from the workstation it made
+    // every punch of that employee fail ("Server has gone away"). The punch copies it on the
+    // server now, and reading it back is not bound by that limit: the punches are stored with
+    // the same bytes, the terminal gets them, and the link stays good for everyone else.
     void photoLargerThanTheServerTakes()
     {
         QVERIFY(server.start());
@@ -357,12 +358,16 @@ private slots:
         terminal.refreshTimer->stop();
         for (int attempt = 0; attempt < 2; ++attempt)
             punch(terminal, "F2");
+        QCOMPARE(terminal.MyPonto->count(), 2);
+        QCOMPARE(terminal.MyPonto->current()->foto, QByteArray(2097152, 'x'));
         punch(terminal, "A1");
-        QCOMPARE(boxes.boxes.size(), 2);
-        for (const MessageSink::Box& box : std::as_const(boxes.boxes))
-            QVERIFY2(box.text.startsWith("A foto ou os dados são grandes demais para o servidor"),
-                     qPrintable(box.text));
-        QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto WHERE senha = 'F2'").toInt(), 0);
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        QCOMPARE(server
+                     .sql("SELECT COUNT(*) FROM ponto p JOIN funcionario f ON "
+                          "f.CodigoFuncionario = p.codigofuncionario WHERE p.senha = 'F2' AND "
+                          "p.foto = f.Foto")
+                     .toInt(),
+                 2);
         QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto WHERE senha = 'A1'").toInt(), 1);
     }
 

@@ -279,6 +279,23 @@ private slots:
                  w.gridColumn(PunchList::ColHora)[w.terminal.CRDBGrid1->currentIndex().row()]);
     }
 
+    // The current punch's photo is decoded once: a re-reading that leaves the punch as it was
+    // keeps the picture; a change of the punch shows it again.
+    void photoIsDecodedOncePerPunch()
+    {
+        Window w;
+        w.punch("A1");
+        const qint64 shown = w.terminal.DBImage1->pixmap().cacheKey();
+        QVERIFY(!w.terminal.DBImage1->pixmap().isNull());
+        QMetaObject::invokeMethod(w.terminal.refreshTimer, "timeout");
+        QCOMPARE(w.terminal.DBImage1->pixmap().cacheKey(), shown);
+        db.sql("UPDATE ponto SET hora = '07:00:00', dataprocessamento = '2026-01-01 10:00:00'");
+        QMetaObject::invokeMethod(w.terminal.refreshTimer, "timeout");
+        QCOMPARE(w.terminal.DBText3->text(), QString("07:00:00"));
+        QVERIFY(w.terminal.DBImage1->pixmap().cacheKey() != shown);
+        QVERIFY(!w.terminal.DBImage1->pixmap().isNull());
+    }
+
     void rereadingPicksUpOtherWorkstations()
     {
         FakeMessages boxes;
