@@ -53,14 +53,16 @@ public:
                     QString::number(m_lowerCaseTableNames)});
     }
     bool stop() { return run({"stop", m_dir.path()}); }
-    // Stops the server from another process after a delay, while this one is blocked; wait
-    // for the returned process before starting the server again.
-    std::unique_ptr<QProcess> stopLater(int ms)
+    // Kills the server (SIGKILL) from another process after a delay, while this one is
+    // blocked: every connection drops at once, as when the server's machine fails (a clean
+    // stop ends other sessions first and can let a blocked statement through). Wait for the
+    // returned process before starting the server again.
+    std::unique_ptr<QProcess> killLater(int ms)
     {
         auto process = std::make_unique<QProcess>();
-        process->start("bash", {"-c", QStringLiteral("sleep %1; '%2' stop '%3'")
+        process->start("bash", {"-c", QStringLiteral("sleep %1; kill -9 \"$(cat '%2/pid')\"")
                                           .arg(ms / 1000.0)
-                                          .arg(script(), m_dir.path())});
+                                          .arg(m_dir.path())});
         return process;
     }
 
@@ -462,7 +464,7 @@ private slots:
             TOpPontoFunc options;
             OpPontoFunc = &options;
             options.show();
-            const auto stopping = server.stopLater(700);
+            const auto stopping = server.killLater(700);
             QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
             QVERIFY(stopping->waitForFinished(60000));
             OpPontoFunc = nullptr;
