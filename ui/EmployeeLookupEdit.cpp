@@ -21,9 +21,9 @@ EmployeeLookupEdit::EmployeeLookupEdit(EmployeeList* list, QWidget* parent)
     connect(this, &QComboBox::activated, this, [this](int row) { m_list->setCurrentRow(row); });
     // The minute's re-reading resets the model; the choice and the typed text stay.
     connect(m_list, &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { setProperty("keptText", currentText()); });
+            [this] { m_keptText = currentText(); });
     connect(m_list, &EmployeeList::refreshed, this, [this] {
-        const QString text = property("keptText").toString();
+        const QString text = m_keptText;
         setCurrentIndex(text == m_list->currentName() ? m_list->currentRow() : -1);
         setEditText(text);
     });
