@@ -58,7 +58,7 @@ void PunchEditModel::reread()
 
 int PunchEditModel::leaveEdit(int row)
 {
-    if (m_state == Insert && !m_dataChanged && !m_horaChanged) {
+    if (m_state == Insert && pendingChange().isEmpty()) {
         const int dropped = m_current;
         setState(Browse);
         dropRow(dropped);
@@ -84,7 +84,6 @@ void PunchEditModel::edit()
     if (m_state != Browse || m_current < 0)
         return;
     m_original = m_rows[m_current];
-    m_dataChanged = m_horaChanged = false;
     setState(Edit);
 }
 
@@ -93,17 +92,12 @@ bool PunchEditModel::post()
     if (m_state == Browse)
         return true;
     PunchRow& punch = m_rows[m_current];
-    if (m_state == Insert && !m_dataChanged && !m_horaChanged) {
+    const PunchChange change = pendingChange();
+    if (m_state == Insert && change.isEmpty()) {
         setState(Browse);
         dropRow(m_current);
         return true;
     }
-    // Only the columns typed into, and only when they differ from the row as read.
-    PunchChange change;
-    if (m_dataChanged && punch.data != m_original.data)
-        change.data = punch.data;
-    if (m_horaChanged && punch.hora != m_original.hora)
-        change.hora = punch.hora;
     int id = punch.id;
     if (m_state == Insert) {
         id = m_ponto.insertFor(m_code, change);
@@ -119,6 +113,19 @@ bool PunchEditModel::post()
     emit dataChanged(index(m_current, 0), index(m_current, ColumnCount - 1));
     setState(Browse);
     return true;
+}
+
+PunchChange PunchEditModel::pendingChange() const
+{
+    // Only what differs from the row as read is written; a new row holds nothing but the
+    // date and time typed into it.
+    PunchChange change;
+    const PunchRow& punch = m_rows[m_current];
+    if (punch.data != m_original.data)
+        change.data = punch.data;
+    if (punch.hora != m_original.hora)
+        change.hora = punch.hora;
+    return change;
 }
 
 void PunchEditModel::cancel()
@@ -144,7 +151,6 @@ void PunchEditModel::insertAt(int row)
     endInsertRows();
     m_current = row;
     m_original = {};
-    m_dataChanged = m_horaChanged = false;
     setState(Insert);
 }
 
@@ -262,7 +268,6 @@ bool PunchEditModel::setData(const QModelIndex& index, const QVariant& value, in
             return false;
         }
         punch.data = *date;
-        m_dataChanged = true;
     } else {
         const auto time = parseTime(text);
         if (!time) {
@@ -270,7 +275,6 @@ bool PunchEditModel::setData(const QModelIndex& index, const QVariant& value, in
             return false;
         }
         punch.hora = *time;
-        m_horaChanged = true;
     }
     emit dataChanged(index, index);
     return true;

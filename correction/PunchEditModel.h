@@ -89,6 +89,8 @@ private:
     void setState(State state);
     int leaveEdit(int row);
     void reread();
+    // The row in edit against the row as read.
+    PunchChange pendingChange() const;
     void dropRow(int row);
 
     PontoGateway m_ponto;
@@ -100,6 +102,4 @@ private:
     int m_current = -1;
     State m_state = Browse;
     PunchRow m_original; // the row as it was before the edit
-    bool m_dataChanged = false;
-    bool m_horaChanged = false;
 };

@@ -8,7 +8,7 @@
 namespace {
 
 // The day's list comes without photos: each travels once, when its punch is new or changed
-// (photo()). Naming the photo at all would make the server read every one of them.
+// (photos()). Naming the photo at all would make the server read every one of them.
 const QString DaySql =
     QStringLiteral("SELECT id, codigofuncionario, nomefuncionario, data, c, dataprocessamento, "
                    "senha, hora FROM ponto WHERE (Data=:MData) and senha = :Senha");
@@ -88,11 +88,24 @@ QVector<PunchingEmployee> PontoGateway::employeesWithPunches(const QDate& first,
     return employees;
 }
 
-QByteArray PontoGateway::photo(int id)
+QHash<int, QByteArray> PontoGateway::photos(const QList<int>& ids)
 {
-    SqlResult result = m_dm.read(QStringLiteral("SELECT foto FROM ponto WHERE id = :id"),
-                                 {{QStringLiteral("id"), id}});
-    return result.next() ? result.value(0).toByteArray() : QByteArray();
+    QHash<int, QByteArray> photos;
+    if (ids.isEmpty())
+        return photos;
+    QStringList marks;
+    SqlParams params;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        marks << QStringLiteral(":i%1").arg(i);
+        params << qMakePair(QStringLiteral("i%1").arg(i), QVariant(ids[i]));
+    }
+    // One punch is the usual case (the one just stored): that text is kept prepared.
+    SqlResult result = m_dm.read(
+        QStringLiteral("SELECT id, foto FROM ponto WHERE id IN (%1)").arg(marks.join(u',')), params,
+        ids.size() == 1 ? TDM::Keep::Yes : TDM::Keep::No);
+    while (result.next())
+        photos.insert(result.value(0).toInt(), result.value(1).toByteArray());
+    return photos;
 }
 
 int PontoGateway::insert(const PunchRow& punch)

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QVector>
 
@@ -60,7 +62,7 @@ public:
     explicit PontoGateway(TDM& dm) : m_dm(dm) {}
 
     // The punches of one date whose senha equals the key, in the server's text comparison;
-    // their photos are left out (photo() brings one).
+    // their photos are left out (photos() brings them).
     QVector<PunchRow> selectDay(const QDate& date, const QString& key);
     QVector<PunchRow> selectPeriod(double employeeCode, const QDate& first, const QDate& last,
                                    PeriodOrder order);
@@ -75,8 +77,8 @@ public:
     // server from that employee's row; gives its id. Throws AppError when no employee has the
     // code any longer (nothing is stored then).
     int insert(const PunchRow& punch);
-    // The photo of one punch; null when it has none.
-    QByteArray photo(int id);
+    // The photos of some punches, by key; a punch without one is missing or null.
+    QHash<int, QByteArray> photos(const QList<int>& ids);
     // A punch typed into the correction grid, stored for an employee: the code, name and
     // password come from funcionario, c is 1, no photo. Gives its id; throws AppError when
     // no employee has that code.

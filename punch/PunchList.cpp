@@ -64,12 +64,19 @@ QVector<PunchRow> PunchList::read()
     // A photo travels only for a punch new or changed since the last reading (another key or
     // timestamp); the others keep the bytes already here. A large photo would otherwise come
     // again at every re-reading.
+    QList<int> missing;
     for (PunchRow& row : rows) {
         const int known = rowOfId(row.id);
         if (known >= 0 && m_rows[known].dataprocessamento == row.dataprocessamento)
             row.foto = m_rows[known].foto;
         else
-            row.foto = m_ponto.photo(row.id);
+            missing << row.id;
+    }
+    if (!missing.isEmpty()) {
+        const QHash<int, QByteArray> photos = m_ponto.photos(missing);
+        for (PunchRow& row : rows)
+            if (missing.contains(row.id))
+                row.foto = photos.value(row.id);
     }
     return rows;
 }
