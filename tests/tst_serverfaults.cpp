@@ -13,6 +13,7 @@
 #include "ui/EmployeeLookupEdit.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -71,12 +73,35 @@ public:
     class Paused
     {
     public:
-        explicit Paused(PrivateServer& server) : m_pid(server.pid()) { ::kill(m_pid, SIGSTOP); }
+        explicit Paused(PrivateServer& server) : m_pid(server.pid())
+        {
+            ::kill(m_pid, SIGSTOP);
+            // The stop reaches each of the server's threads when it is next scheduled: on a
+            // busy machine one may still answer a statement. Wait until all have stopped.
+            QElapsedTimer waited;
+            waited.start();
+            while (!allStopped() && waited.elapsed() < 10000)
+                QThread::msleep(5);
+        }
         ~Paused() { ::kill(m_pid, SIGCONT); }
         Paused(const Paused&) = delete;
         Paused& operator=(const Paused&) = delete;
 
     private:
+        bool allStopped() const
+        {
+            const QDir tasks(QStringLiteral("/proc/%1/task").arg(m_pid));
+            for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+                if (!stat.open(QIODevice::ReadOnly))
+                    continue; // a thread that ended
+                const QByteArray text = stat.readAll();
+                if (text.mid(text.lastIndexOf(')') + 2, 1) != "T")
+                    return false;
+            }
+            return true;
+        }
+
         pid_t m_pid;
     };
 
@@ -392,7 +417,11 @@ private slots:
             punch(terminal, "A1");
             stuck = action.elapsed();
         }
-        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes.size() == 1,
+                 qPrintable(QStringLiteral("%1 messages after %2 ms, %3 punches in the list")
+                                .arg(boxes.boxes.size())
+                                .arg(stuck)
+                                .arg(terminal.MyPonto->count())));
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
         QVERIFY2(boxes.boxes[0].text.contains("não respondeu a tempo"),
                  qPrintable(boxes.boxes[0].text));
