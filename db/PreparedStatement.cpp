@@ -183,6 +183,74 @@ struct ColumnBuffer
     my_bool truncated = 0;
 };
 
+// Points the result column's binding at its buffer, sized for the column's longest value.
+void bindColumn(MYSQL_BIND& bind, ColumnBuffer& cell, const MYSQL_FIELD& field)
+{
+    std::memset(&bind, 0, sizeof bind);
+    cell.kind = kindOf(field);
+    bind.is_null = &cell.isNull;
+    bind.length = &cell.length;
+    bind.error = &cell.truncated;
+    switch (cell.kind) {
+    case Kind::Integer:
+        bind.buffer_type = MYSQL_TYPE_LONGLONG;
+        bind.buffer = &cell.integer;
+        bind.is_unsigned = (field.flags & UNSIGNED_FLAG) != 0;
+        break;
+    case Kind::Real:
+        bind.buffer_type = MYSQL_TYPE_DOUBLE;
+        bind.buffer = &cell.real;
+        break;
+    case Kind::Date:
+    case Kind::Time:
+    case Kind::DateTime:
+        bind.buffer_type = field.type;
+        bind.buffer = &cell.time;
+        bind.buffer_length = sizeof cell.time;
+        break;
+    case Kind::Text:
+    case Kind::Bytes:
+        cell.bytes.resize(qMax<qsizetype>(1, field.max_length));
+        bind.buffer_type = MYSQL_TYPE_BLOB;
+        bind.buffer = cell.bytes.data();
+        bind.buffer_length = static_cast<unsigned long>(cell.bytes.size());
+        break;
+    }
+}
+
+// The fetched value of a cell, with the type QMYSQL would give it; NULL keeps that type.
+QVariant cellValue(const ColumnBuffer& cell)
+{
+    if (cell.isNull) {
+        const QMetaType::Type type =
+            cell.kind == Kind::Bytes ? QMetaType::QByteArray : QMetaType::QString;
+        return QVariant(QMetaType(cell.kind == Kind::Integer    ? QMetaType::LongLong
+                                  : cell.kind == Kind::Real     ? QMetaType::Double
+                                  : cell.kind == Kind::Date     ? QMetaType::QDate
+                                  : cell.kind == Kind::DateTime ? QMetaType::QDateTime
+                                                                : type));
+    }
+    switch (cell.kind) {
+    case Kind::Integer:
+        return cell.integer;
+    case Kind::Real:
+        return cell.real;
+    case Kind::Date:
+        return QDate(cell.time.year, cell.time.month, cell.time.day);
+    case Kind::Time:
+        return timeText(cell.time);
+    case Kind::DateTime:
+        return QDateTime(QDate(cell.time.year, cell.time.month, cell.time.day),
+                         QTime(cell.time.hour, cell.time.minute, cell.time.second,
+                               cell.time.second_part / 1000));
+    case Kind::Text:
+        return QString::fromUtf8(cell.bytes.constData(), cell.length);
+    case Kind::Bytes:
+        return QByteArray(cell.bytes.constData(), cell.length);
+    }
+    return {};
+}
+
 } // namespace
 
 QString positionalSql(const QString& sql, QStringList* positions)
@@ -270,6 +338,25 @@ void PreparedStatement::setError()
 bool PreparedStatement::execute(const QList<QPair<QString, QVariant>>& values, SqlResult* result)
 {
     m_error = {};
+    if (!bindAndRun(values))
+        return false;
+    MYSQL_RES* meta = mysql_stmt_result_metadata(m_stmt);
+    if (!meta) {
+        *result = SqlResult();
+        result->lastInsertId = static_cast<qint64>(mysql_stmt_insert_id(m_stmt));
+        result->affectedRows = static_cast<qint64>(mysql_stmt_affected_rows(m_stmt));
+        return true;
+    }
+    const bool ok = mysql_stmt_store_result(m_stmt) == 0 && fetchRows(meta, result);
+    if (!ok && m_error.code == 0)
+        setError();
+    mysql_free_result(meta);
+    mysql_stmt_free_result(m_stmt);
+    return ok;
+}
+
+bool PreparedStatement::bindAndRun(const QList<QPair<QString, QVariant>>& values)
+{
     const size_t count = m_positions.size();
     std::vector<MYSQL_BIND> binds(count);
     std::vector<ParamBuffer> buffers(count);
@@ -285,19 +372,11 @@ bool PreparedStatement::execute(const QList<QPair<QString, QVariant>>& values, S
         setError();
         return false;
     }
+    return true;
+}
 
-    MYSQL_RES* meta = mysql_stmt_result_metadata(m_stmt);
-    if (!meta) {
-        *result = SqlResult();
-        result->lastInsertId = static_cast<qint64>(mysql_stmt_insert_id(m_stmt));
-        result->affectedRows = static_cast<qint64>(mysql_stmt_affected_rows(m_stmt));
-        return true;
-    }
-    if (mysql_stmt_store_result(m_stmt) != 0) {
-        setError();
-        mysql_free_result(meta);
-        return false;
-    }
+bool PreparedStatement::fetchRows(MYSQL_RES* meta, SqlResult* result)
+{
     const unsigned columns = mysql_num_fields(meta);
     const MYSQL_FIELD* fields = mysql_fetch_fields(meta);
     QVector<SqlColumn> resultColumns;
@@ -307,94 +386,20 @@ bool PreparedStatement::execute(const QList<QPair<QString, QVariant>>& values, S
     for (unsigned c = 0; c < columns; ++c) {
         resultColumns.push_back({QString::fromUtf8(fields[c].name), fields[c].type,
                                  fields[c].charsetnr == BinaryCharset});
-        ColumnBuffer& cell = cells[c];
-        MYSQL_BIND& bind = out[c];
-        std::memset(&bind, 0, sizeof bind);
-        cell.kind = kindOf(fields[c]);
-        bind.is_null = &cell.isNull;
-        bind.length = &cell.length;
-        bind.error = &cell.truncated;
-        switch (cell.kind) {
-        case Kind::Integer:
-            bind.buffer_type = MYSQL_TYPE_LONGLONG;
-            bind.buffer = &cell.integer;
-            bind.is_unsigned = (fields[c].flags & UNSIGNED_FLAG) != 0;
-            break;
-        case Kind::Real:
-            bind.buffer_type = MYSQL_TYPE_DOUBLE;
-            bind.buffer = &cell.real;
-            break;
-        case Kind::Date:
-        case Kind::Time:
-        case Kind::DateTime:
-            bind.buffer_type = fields[c].type;
-            bind.buffer = &cell.time;
-            bind.buffer_length = sizeof cell.time;
-            break;
-        case Kind::Text:
-        case Kind::Bytes:
-            cell.bytes.resize(qMax<qsizetype>(1, fields[c].max_length));
-            bind.buffer_type = MYSQL_TYPE_BLOB;
-            bind.buffer = cell.bytes.data();
-            bind.buffer_length = static_cast<unsigned long>(cell.bytes.size());
-            break;
-        }
+        bindColumn(out[c], cells[c], fields[c]);
     }
-    mysql_free_result(meta);
-    if (mysql_stmt_bind_result(m_stmt, out.data()) != 0) {
-        setError();
-        mysql_stmt_free_result(m_stmt);
+    if (mysql_stmt_bind_result(m_stmt, out.data()) != 0)
         return false;
-    }
 
     QVector<QVector<QVariant>> rows;
     rows.reserve(static_cast<qsizetype>(mysql_stmt_num_rows(m_stmt)));
     int status;
     while ((status = mysql_stmt_fetch(m_stmt)) == 0 || status == MYSQL_DATA_TRUNCATED) {
         QVector<QVariant> row(columns);
-        for (unsigned c = 0; c < columns; ++c) {
-            const ColumnBuffer& cell = cells[c];
-            if (cell.isNull) {
-                const QMetaType::Type type =
-                    cell.kind == Kind::Bytes ? QMetaType::QByteArray : QMetaType::QString;
-                row[c] = QVariant(QMetaType(cell.kind == Kind::Integer    ? QMetaType::LongLong
-                                            : cell.kind == Kind::Real     ? QMetaType::Double
-                                            : cell.kind == Kind::Date     ? QMetaType::QDate
-                                            : cell.kind == Kind::DateTime ? QMetaType::QDateTime
-                                                                          : type));
-                continue;
-            }
-            switch (cell.kind) {
-            case Kind::Integer:
-                row[c] = cell.integer;
-                break;
-            case Kind::Real:
-                row[c] = cell.real;
-                break;
-            case Kind::Date:
-                row[c] = QDate(cell.time.year, cell.time.month, cell.time.day);
-                break;
-            case Kind::Time:
-                row[c] = timeText(cell.time);
-                break;
-            case Kind::DateTime:
-                row[c] = QDateTime(QDate(cell.time.year, cell.time.month, cell.time.day),
-                                   QTime(cell.time.hour, cell.time.minute, cell.time.second,
-                                         cell.time.second_part / 1000));
-                break;
-            case Kind::Text:
-                row[c] = QString::fromUtf8(cell.bytes.constData(), cell.length);
-                break;
-            case Kind::Bytes:
-                row[c] = QByteArray(cell.bytes.constData(), cell.length);
-                break;
-            }
-        }
+        for (unsigned c = 0; c < columns; ++c)
+            row[c] = cellValue(cells[c]);
         rows.push_back(std::move(row));
     }
-    if (status == 1)
-        setError();
-    mysql_stmt_free_result(m_stmt);
     if (status == 1)
         return false;
     *result = SqlResult(std::move(resultColumns), std::move(rows));

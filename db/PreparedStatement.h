@@ -15,6 +15,7 @@ QString positionalSql(const QString& sql, QStringList* positions);
 
 struct st_mysql;
 struct st_mysql_stmt;
+struct st_mysql_res;
 
 // A server-side prepared statement on the connection that QMYSQL opened, driven through the
 // client library directly: QMYSQL resets a statement on the server before every execution,
@@ -44,6 +45,10 @@ public:
     bool execute(const QList<QPair<QString, QVariant>>& values, SqlResult* result);
 
 private:
+    // Binds the values to the placeholders and executes; false with error() set on failure.
+    bool bindAndRun(const QList<QPair<QString, QVariant>>& values);
+    // Reads the stored result described by meta into *result.
+    bool fetchRows(st_mysql_res* meta, SqlResult* result);
     void setError();
 
     st_mysql_stmt* m_stmt = nullptr;
