@@ -1,6 +1,7 @@
 #include "db/ConfiguracaoGateway.h"
 
 #include "db/AppError.h"
+#include "db/NamedLock.h"
 #include "db/UDm.h"
 
 namespace {
@@ -18,28 +19,16 @@ QString ConfiguracaoGateway::companyName()
 
 void ConfiguracaoGateway::saveCompanyName(const QString& name)
 {
-    const TDM::Unit unit(m_dm); // what runs under the lock is not sent again on its own
-    SqlResult lock =
-        m_dm.exec(QStringLiteral("SELECT GET_LOCK(:name, 5)"), {{QStringLiteral("name"), Lock}});
-    if (!lock.next() || lock.value(0).toInt() != 1)
+    NamedLock lock(m_dm, Lock, 5);
+    if (!lock.isHeld())
         throw AppError(QStringLiteral("Os dados da empresa estão sendo gravados em outra "
                                       "estação. Tente novamente em alguns instantes."));
-    try {
-        SqlResult rows = m_dm.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM configuracao)"));
-        if (rows.next() && rows.value(0).toInt() == 1)
-            m_dm.exec(QStringLiteral("UPDATE configuracao SET Nome = :nome LIMIT 1"),
-                      {{QStringLiteral("nome"), name}});
-        else
-            m_dm.exec(QStringLiteral("INSERT INTO configuracao (Nome) VALUES (:nome)"),
-                      {{QStringLiteral("nome"), name}});
-    } catch (...) {
-        try {
-            if (m_dm.isConnected()) // a lost link took the lock with it
-                m_dm.exec(QStringLiteral("SELECT RELEASE_LOCK(:name)"),
-                          {{QStringLiteral("name"), Lock}});
-        } catch (...) {
-        }
-        throw;
-    }
-    m_dm.exec(QStringLiteral("SELECT RELEASE_LOCK(:name)"), {{QStringLiteral("name"), Lock}});
+    SqlResult rows = m_dm.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM configuracao)"));
+    if (rows.next() && rows.value(0).toInt() == 1)
+        m_dm.exec(QStringLiteral("UPDATE configuracao SET Nome = :nome LIMIT 1"),
+                  {{QStringLiteral("nome"), name}});
+    else
+        m_dm.exec(QStringLiteral("INSERT INTO configuracao (Nome) VALUES (:nome)"),
+                  {{QStringLiteral("nome"), name}});
+    lock.release();
 }

@@ -1,5 +1,6 @@
 #include "db/FuncionarioGateway.h"
 
+#include "db/Tables.h"
 #include "db/UDm.h"
 
 namespace {
@@ -51,6 +52,19 @@ std::optional<EmployeeRecord> FuncionarioGateway::select(int codigo)
                           result.value(4).toString()};
 }
 
+QList<EmployeeName> FuncionarioGateway::withPassword(const QString& key)
+{
+    // The photo is not brought here: the punch copies it on the server.
+    m_dm.checkDataset(QStringLiteral("funcionario"), Tables::employeeLookup());
+    SqlResult query = m_dm.read(QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario "
+                                               "FROM funcionario WHERE senha = :Senha"),
+                                {{QStringLiteral("Senha"), key}});
+    QList<EmployeeName> rows;
+    while (query.next())
+        rows.push_back({query.value(0).toInt(), query.value(1).toString()});
+    return rows;
+}
+
 bool FuncionarioGateway::passwordTaken(const QString& senha, int exceptCodigo)
 {
     SqlResult result =
@@ -59,20 +73,6 @@ bool FuncionarioGateway::passwordTaken(const QString& senha, int exceptCodigo)
                                  ":codigo"),
                   {{QStringLiteral("senha"), senha}, {QStringLiteral("codigo"), exceptCodigo}});
     return result.next() && result.value(0).toInt() > 0;
-}
-
-bool FuncionarioGateway::lockPasswords()
-{
-    SqlResult lock = m_dm.exec(
-        QStringLiteral("SELECT GET_LOCK(:name, :timeout)"),
-        {{QStringLiteral("name"), PasswordLock}, {QStringLiteral("timeout"), LockTimeoutSeconds}});
-    return lock.next() && lock.value(0).toInt() == 1;
-}
-
-void FuncionarioGateway::unlockPasswords()
-{
-    m_dm.exec(QStringLiteral("SELECT RELEASE_LOCK(:name)"),
-              {{QStringLiteral("name"), PasswordLock}});
 }
 
 int FuncionarioGateway::insert(const QString& nome, const QString& senha, const QString& ativo,

@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <mysql.h>
 #include <mysqld_error.h>
 
 TDM* DM = nullptr;
@@ -90,8 +91,10 @@ void TDM::applySettings()
     db.setDatabaseName(m_settings.database);
     db.setUserName(UserName);
     db.setPassword(Password);
+    // Several statements in one text serve execBatch(); values always travel bound, in
+    // prepared statements that take one statement each.
     db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%2;CLIENT_MULTI_STATEMENTS")
                              .arg(ConnectTimeoutSeconds)
                              .arg(IoTimeoutSeconds));
 }
@@ -155,19 +158,22 @@ void TDM::fail(unsigned code, const QString& text, qint64 elapsedMs)
     throw error;
 }
 
+st_mysql* TDM::clientHandle()
+{
+    const QVariant handle = MyConnection1().driver()->handle();
+    if (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0)
+        throw AppError(QStringLiteral("conexão sem cliente MySQL"));
+    return *static_cast<st_mysql* const*>(handle.constData());
+}
+
 SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
 {
-    QSqlDatabase db = MyConnection1();
+    MyConnection1();
     QElapsedTimer elapsed;
     elapsed.start();
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
-        const QVariant handle = db.driver()->handle();
-        if (qstrcmp(handle.typeName(), "MYSQL*") != 0 &&
-            qstrcmp(handle.typeName(), "st_mysql*") != 0)
-            throw AppError(QStringLiteral("conexão sem cliente MySQL"));
-        auto statement = std::make_shared<PreparedStatement>(
-            *static_cast<st_mysql* const*>(handle.constData()), sql);
+        auto statement = std::make_shared<PreparedStatement>(clientHandle(), sql);
         if (!statement->isValid())
             fail(statement->error().code, statement->error().text, elapsed.elapsed());
         it = m_statements.insert(sql, std::move(statement));
@@ -242,6 +248,46 @@ void TDM::execText(const QString& sql)
     elapsed.start();
     if (!query.exec(sql))
         fail(query.lastError(), elapsed.elapsed());
+}
+
+SqlResult TDM::execBatch(const QString& sql)
+{
+    MYSQL* mysql = clientHandle();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        fail(mysql_errno(mysql), QString::fromUtf8(mysql_error(mysql)), elapsed.elapsed());
+    SqlResult last;
+    for (;;) {
+        // Every result is read, or the connection would be out of step with the server.
+        if (MYSQL_RES* res = mysql_store_result(mysql)) {
+            const unsigned count = mysql_num_fields(res);
+            const MYSQL_FIELD* fields = mysql_fetch_fields(res);
+            QVector<SqlColumn> columns;
+            for (unsigned c = 0; c < count; ++c)
+                columns.push_back({QString::fromUtf8(fields[c].name), fields[c].type, false});
+            QVector<QVector<QVariant>> rows;
+            while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                const unsigned long* lengths = mysql_fetch_lengths(res);
+                QVector<QVariant> values(count);
+                for (unsigned c = 0; c < count; ++c)
+                    values[c] = row[c] ? QVariant(QString::fromUtf8(row[c], lengths[c]))
+                                       : QVariant(QMetaType(QMetaType::QString));
+                rows.push_back(std::move(values));
+            }
+            mysql_free_result(res);
+            last = SqlResult(std::move(columns), std::move(rows));
+        } else if (mysql_field_count(mysql) != 0) {
+            fail(mysql_errno(mysql), QString::fromUtf8(mysql_error(mysql)), elapsed.elapsed());
+        }
+        const int more = mysql_next_result(mysql);
+        if (more > 0) // a later statement of the batch failed
+            fail(mysql_errno(mysql), QString::fromUtf8(mysql_error(mysql)), elapsed.elapsed());
+        if (more < 0)
+            break;
+    }
+    return last;
 }
 
 void TDM::checkDataset(const QString& table, std::span<const ColumnDecl> declared)

@@ -18,6 +18,7 @@
 struct ColumnDecl;
 class PreparedStatement;
 class QSqlError;
+struct st_mysql;
 
 class ProfileFile;
 
@@ -115,6 +116,9 @@ public:
     void checkDataset(const QString& table, std::span<const ColumnDecl> declared);
     // A statement without parameters sent as text (TRUNCATE, locks, transactions).
     void execText(const QString& sql);
+    // Statements separated by ';', sent as text in one round trip: only the program's own
+    // constant texts, never a value from outside. Gives the last result, its values as text.
+    SqlResult execBatch(const QString& sql);
 
     void closeConnection();
 
@@ -128,6 +132,8 @@ private:
     [[noreturn]] void fail(unsigned code, const QString& text, qint64 elapsedMs);
 
     void applySettings();
+    // The client library's handle of the open connection.
+    st_mysql* clientHandle();
     void openSharedTables();
     void openTable(const QString& table, std::span<const ColumnDecl> columns,
                    QString* firstNome = nullptr);

@@ -2,6 +2,7 @@
 
 #include "db/AppError.h"
 #include "db/Formats.h"
+#include "db/NamedLock.h"
 #include "db/UDm.h"
 
 namespace {
@@ -76,29 +77,19 @@ EmployeeRegistry::Outcome EmployeeRegistry::save(const Form& form)
 
     // The password is checked and written under one lock, so two workstations cannot give
     // it to two employees; the server's own comparison judges it, as the terminal's lookup.
-    // None of it is sent again on its own after a lost link: the lock went with the link.
-    const TDM::Unit unit(m_dm);
-    if (!m_funcionario.lockPasswords())
+    NamedLock lock(m_dm, FuncionarioGateway::PasswordLock, FuncionarioGateway::LockTimeoutSeconds);
+    if (!lock.isHeld())
         throw AppError(QStringLiteral("O cadastro está sendo gravado em outra estação. Tente "
                                       "novamente em alguns instantes."));
-    try {
-        Outcome outcome;
-        if (m_funcionario.passwordTaken(senha, form.original.codigo))
-            outcome = {Outcome::Refused,
-                       QStringLiteral("Esta senha já é de outro funcionário. Escolha outra "
-                                      "senha: com a mesma senha nenhum dos dois conseguiria "
-                                      "bater o ponto.")};
-        else
-            outcome = write(form, nome, senha);
-        m_funcionario.unlockPasswords();
-        return outcome;
-    } catch (...) {
-        try {
-            m_funcionario.unlockPasswords();
-        } catch (...) {
-        }
-        throw;
-    }
+    const Outcome outcome =
+        m_funcionario.passwordTaken(senha, form.original.codigo)
+            ? Outcome{Outcome::Refused,
+                      QStringLiteral("Esta senha já é de outro funcionário. Escolha outra senha: "
+                                     "com a mesma senha nenhum dos dois conseguiria bater o "
+                                     "ponto.")}
+            : write(form, nome, senha);
+    lock.release();
+    return outcome;
 }
 
 EmployeeRegistry::Outcome EmployeeRegistry::write(const Form& form, const QString& nome,

@@ -1,20 +1,13 @@
 #include "timesheet/DaySheetBuilder.h"
 
 #include "db/DatabaseError.h"
+#include "db/DaySheetGateway.h"
 #include "db/Formats.h"
+#include "db/NamedLock.h"
 #include "db/Tables.h"
 #include "db/UDm.h"
 
 namespace {
-
-const QString TotalSql =
-    QStringLiteral("SELECT SUM(TIME_TO_SEC(totalhoras)) AS segundos FROM pontocontadortemp "
-                   "WHERE codigofuncionario = :Mnome");
-const QString ReadBackSql = QStringLiteral(
-    "SELECT id, codigofuncionario, nomefuncionario, data, hora, hora01, hora02, hora03, "
-    "totalhoras, c FROM pontocontadortemp ORDER BY data, hora, id");
-// Rows a statement: far below the server's limit on placeholders.
-constexpr int RowsPerInsert = 500;
 
 QString slotText(qint64 ms)
 {
@@ -103,128 +96,49 @@ DaySheet DaySheetBuilder::build(int employeeCode, const QString& employeeName, c
     return buildOnce(employeeCode, employeeName, first, last, variant);
 }
 
+QString DaySheetBuilder::periodTotal(const QVector<DaySheetRow>& rows)
+{
+    if (rows.isEmpty())
+        return {};
+    // Summed as seconds, with no ceiling at the server's 838:59:59 and hours past 23.
+    qint64 seconds = 0;
+    for (const DaySheetRow& row : rows)
+        seconds += Formats::timeTextMsecs(row.totalhoras).value_or(0) / 1000;
+    return Formats::durationText(seconds);
+}
+
 DaySheet DaySheetBuilder::buildOnce(int employeeCode, const QString& employeeName,
                                     const QDate& first, const QDate& last, DaySheetVariant variant)
 {
-    const TDM::Unit unit(m_dm);
-    // The session's own lock waits come with the lock, to be put back afterwards.
-    SqlResult lock = m_dm.exec(
-        QStringLiteral("SELECT GET_LOCK(:name, :timeout), "
-                       "@@SESSION.lock_wait_timeout, "
-                       "@@SESSION.innodb_lock_wait_timeout"),
-        {{QStringLiteral("name"), LockName}, {QStringLiteral("timeout"), m_lockTimeoutSeconds}});
-    if (!lock.next() || lock.value(0).toInt() != 1)
+    // Another workstation's build empties the table too: the lock keeps it out from the
+    // emptying until this build's rows are written. The session's table waits come with the
+    // lock: a SQL tool with an open transaction that read pontocontadortemp would otherwise
+    // keep the truncation waiting, by default for a day, with the lock held.
+    NamedLock lock(m_dm, LockName, m_lockTimeoutSeconds);
+    if (!lock.isHeld())
         throw DaySheetBusy();
-    const QString ownWaits =
-        QStringLiteral("SET SESSION lock_wait_timeout = %1, innodb_lock_wait_timeout = %2")
-            .arg(lock.value(1).toLongLong())
-            .arg(lock.value(2).toLongLong());
     try {
-        // Another session may hold a table the build touches: a SQL tool with an open
-        // transaction that read pontocontadortemp keeps the truncation waiting, by default for
-        // a day, with the named lock held. Wait no longer than for the named lock.
-        m_dm.execText(
-            QStringLiteral("SET SESSION lock_wait_timeout = %1, innodb_lock_wait_timeout = %1")
-                .arg(LockTimeoutSeconds));
         DaySheet sheet;
-        m_dm.execText(QStringLiteral("TRUNCATE TABLE pontocontadortemp"));
+        DaySheetGateway table(m_dm);
+        table.empty();
         const double code = employeeCode;
         sheet.punches = PontoGateway(m_dm).selectPeriod(code, first, last, punchOrder(variant));
         sheet.hadPunches = !sheet.punches.isEmpty();
         if (sheet.hadPunches) {
-            writeRows(compute(sheet.punches, code, employeeName));
-            sheet.periodTotal = periodTotal(code);
-            sheet.rows = readBack();
+            // The rows shown are the rows written, as the table holds them: the name cut to
+            // its column's length. Nothing is read back, so the day sheet is this build's
+            // even where another workstation's build got into the table meanwhile.
+            sheet.rows =
+                compute(sheet.punches, code,
+                        Formats::leftCharacters(employeeName, Tables::NomeFuncionarioLength));
+            table.insert(sheet.rows);
+            sheet.periodTotal = periodTotal(sheet.rows);
         }
-        m_dm.execText(ownWaits);
-        m_dm.exec(QStringLiteral("SELECT RELEASE_LOCK(:name)"),
-                  {{QStringLiteral("name"), LockName}});
+        lock.release();
         return sheet;
     } catch (const DatabaseError& error) {
-        abandon(ownWaits);
         if (error.kind() == DatabaseError::Kind::LockBusy)
             throw DaySheetBusy(error.detail());
         throw;
-    } catch (...) {
-        abandon(ownWaits);
-        throw;
     }
-}
-
-void DaySheetBuilder::abandon(const QString& ownWaits)
-{
-    // A lost link has already dropped the lock, and the session, with the connection.
-    if (!m_dm.isConnected())
-        return;
-    try {
-        m_dm.execText(QStringLiteral("ROLLBACK"));
-        m_dm.execText(ownWaits);
-        m_dm.exec(QStringLiteral("SELECT RELEASE_LOCK(:name)"),
-                  {{QStringLiteral("name"), LockName}});
-    } catch (...) {
-    }
-}
-
-void DaySheetBuilder::writeRows(const QVector<DaySheetRow>& rows)
-{
-    // All rows or none: a build cut short shows no half-written day sheet.
-    m_dm.execText(QStringLiteral("START TRANSACTION"));
-    for (qsizetype start = 0; start < rows.size(); start += RowsPerInsert) {
-        const qsizetype end = std::min<qsizetype>(rows.size(), start + RowsPerInsert);
-        QString sql = QStringLiteral("INSERT INTO pontocontadortemp (codigofuncionario, "
-                                     "nomefuncionario, data, hora, hora01, hora02, hora03, "
-                                     "totalhoras, c) VALUES ");
-        SqlParams params;
-        params.reserve((end - start) * 9);
-        for (qsizetype i = start; i < end; ++i) {
-            const DaySheetRow& row = rows[i];
-            const QString n = QString::number(i - start);
-            sql += QStringLiteral("%1(:k%2,:n%2,:d%2,:a%2,:b%2,:e%2,:f%2,:t%2,:c%2)")
-                       .arg(i == start ? QString() : QStringLiteral(","), n);
-            params << qMakePair(QStringLiteral("k") + n, QVariant(row.codigofuncionario))
-                   << qMakePair(QStringLiteral("n") + n,
-                                QVariant(Formats::leftCharacters(row.nomefuncionario,
-                                                                 Tables::NomeFuncionarioLength)))
-                   << qMakePair(QStringLiteral("d") + n, QVariant(row.data))
-                   << qMakePair(QStringLiteral("a") + n, QVariant(row.hora))
-                   << qMakePair(QStringLiteral("b") + n, QVariant(row.hora01))
-                   << qMakePair(QStringLiteral("e") + n, QVariant(row.hora02))
-                   << qMakePair(QStringLiteral("f") + n, QVariant(row.hora03))
-                   << qMakePair(QStringLiteral("t") + n, QVariant(row.totalhoras))
-                   << qMakePair(QStringLiteral("c") + n, QVariant(row.c));
-        }
-        m_dm.exec(sql, params, end - start == RowsPerInsert ? TDM::Keep::Yes : TDM::Keep::No);
-    }
-    m_dm.execText(QStringLiteral("COMMIT"));
-}
-
-QString DaySheetBuilder::periodTotal(double employeeCode)
-{
-    // Summed as seconds and written here: no ceiling at the server's 838:59:59.
-    SqlResult total = m_dm.exec(TotalSql, {{QStringLiteral("Mnome"), employeeCode}});
-    if (!total.next() || total.value(0).isNull())
-        return {};
-    return Formats::durationText(total.value(0).toLongLong());
-}
-
-QVector<DaySheetRow> DaySheetBuilder::readBack()
-{
-    SqlResult result = m_dm.exec(ReadBackSql);
-    QVector<DaySheetRow> rows;
-    rows.reserve(result.size());
-    while (result.next()) {
-        DaySheetRow row;
-        row.id = result.value(0).toInt();
-        row.codigofuncionario = result.value(1).toDouble();
-        row.nomefuncionario = result.value(2).toString();
-        row.data = result.value(3).toDate();
-        row.hora = result.value(4).toString();
-        row.hora01 = result.value(5).toString();
-        row.hora02 = result.value(6).toString();
-        row.hora03 = result.value(7).toString();
-        row.totalhoras = result.value(8).toString();
-        row.c = result.value(9).toDouble();
-        rows.push_back(std::move(row));
-    }
-    return rows;
 }

@@ -2,6 +2,7 @@
 // Logic floor (timesheet/): the day sheet builder.
 
 #include "db/AppError.h"
+#include "db/DaySheetGateway.h"
 #include "db/PontoGateway.h"
 
 #include <QDate>
@@ -9,19 +10,6 @@
 #include <QVector>
 
 class TDM;
-
-// One row of the day sheet (pontocontadortemp): the first four punches of a date in four
-// slots and the hours worked that date.
-struct DaySheetRow
-{
-    int id = 0;
-    double codigofuncionario = 0;
-    QString nomefuncionario;
-    QDate data;
-    QString hora, hora01, hora02, hora03; // TIME texts; null where the slot has no punch
-    QString totalhoras;
-    double c = 0;
-};
 
 // The correction window lists the punches with their key as the last order; the report
 // does not need it.
@@ -50,7 +38,7 @@ public:
 
 // Turns one employee's punches of a period into the day sheet in pontocontadortemp and the
 // period total. A named server lock keeps builds of other workstations out from the emptying
-// of the table until its rows are read back, so a day sheet never holds another build's rows.
+// of the table until its rows are written.
 class DaySheetBuilder
 {
 public:
@@ -82,17 +70,13 @@ public:
     // Minutes worked between two times of day given in milliseconds: the absolute
     // difference, truncated to whole minutes.
     static qint64 wholeMinutes(qint64 fromMs, qint64 toMs);
+    // The sum of the rows' day totals as hours:minutes:seconds (hours past 23, at least two
+    // digits); empty for no rows.
+    static QString periodTotal(const QVector<DaySheetRow>& rows);
 
 private:
     DaySheet buildOnce(int employeeCode, const QString& employeeName, const QDate& first,
                        const QDate& last, DaySheetVariant variant);
-    // After a failure inside the lock: undo what is open, put the session's lock waits back
-    // and release the lock, as far as the connection still allows.
-    void abandon(const QString& ownWaits);
-    void writeRows(const QVector<DaySheetRow>& rows);
-    QString periodTotal(double employeeCode);
-    QVector<DaySheetRow> readBack();
-
     TDM& m_dm;
     int m_lockTimeoutSeconds;
 };

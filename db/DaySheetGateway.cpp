@@ -1,0 +1,60 @@
+#include "db/DaySheetGateway.h"
+
+#include "db/UDm.h"
+
+namespace {
+
+// Rows a statement: far below the server's limit on placeholders.
+constexpr int RowsPerInsert = 500;
+
+} // namespace
+
+void DaySheetGateway::empty()
+{
+    m_dm.execText(QStringLiteral("TRUNCATE TABLE pontocontadortemp"));
+}
+
+void DaySheetGateway::insert(const QVector<DaySheetRow>& rows)
+{
+    // One statement is all or nothing by itself; more need a transaction, so that a build cut
+    // short shows no half-written day sheet.
+    const bool several = rows.size() > RowsPerInsert;
+    if (several)
+        m_dm.execText(QStringLiteral("START TRANSACTION"));
+    try {
+        for (qsizetype start = 0; start < rows.size(); start += RowsPerInsert) {
+            const qsizetype end = std::min<qsizetype>(rows.size(), start + RowsPerInsert);
+            QString sql = QStringLiteral("INSERT INTO pontocontadortemp (codigofuncionario, "
+                                         "nomefuncionario, data, hora, hora01, hora02, hora03, "
+                                         "totalhoras, c) VALUES ");
+            SqlParams params;
+            params.reserve((end - start) * 9);
+            for (qsizetype i = start; i < end; ++i) {
+                const DaySheetRow& row = rows[i];
+                const QString n = QString::number(i - start);
+                sql += QStringLiteral("%1(:k%2,:n%2,:d%2,:a%2,:b%2,:e%2,:f%2,:t%2,:c%2)")
+                           .arg(i == start ? QString() : QStringLiteral(","), n);
+                params << qMakePair(QStringLiteral("k") + n, QVariant(row.codigofuncionario))
+                       << qMakePair(QStringLiteral("n") + n, QVariant(row.nomefuncionario))
+                       << qMakePair(QStringLiteral("d") + n, QVariant(row.data))
+                       << qMakePair(QStringLiteral("a") + n, QVariant(row.hora))
+                       << qMakePair(QStringLiteral("b") + n, QVariant(row.hora01))
+                       << qMakePair(QStringLiteral("e") + n, QVariant(row.hora02))
+                       << qMakePair(QStringLiteral("f") + n, QVariant(row.hora03))
+                       << qMakePair(QStringLiteral("t") + n, QVariant(row.totalhoras))
+                       << qMakePair(QStringLiteral("c") + n, QVariant(row.c));
+            }
+            m_dm.exec(sql, params, end - start == RowsPerInsert ? TDM::Keep::Yes : TDM::Keep::No);
+        }
+        if (several)
+            m_dm.execText(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (several && m_dm.isConnected()) {
+            try {
+                m_dm.execText(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
