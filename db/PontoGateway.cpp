@@ -7,11 +7,14 @@
 
 namespace {
 
-// The day's list comes without photos: each travels once, when its punch is new or changed
-// (photos()). Naming the photo at all would make the server read every one of them.
+// Every column but the photo. A photo travels only to a window that draws it, once (photos()):
+// naming it at all would make the server read and send every one of them (a year of punches
+// with real photos is hundreds of megabytes that the day sheet never shows).
+#define PONTO_COLUMNS                                                                              \
+    "id, codigofuncionario, nomefuncionario, data, c, dataprocessamento, senha, hora"
+
 const QString DaySql =
-    QStringLiteral("SELECT id, codigofuncionario, nomefuncionario, data, c, dataprocessamento, "
-                   "senha, hora FROM ponto WHERE (Data=:MData) and senha = :Senha");
+    QStringLiteral("SELECT " PONTO_COLUMNS " FROM ponto WHERE (Data=:MData) and senha = :Senha");
 // The photo is copied on the server from the employee's row: it does not travel to the
 // workstation and back.
 const QString InsertSql = QStringLiteral(
@@ -52,11 +55,12 @@ SqlParams asReadParams(const PunchRow& row)
 QString PontoGateway::periodSql(PeriodOrder order)
 {
     return order == PeriodOrder::DateTimeId
-               ? QStringLiteral("SELECT * FROM ponto WHERE ((DATA >=:DataI) AND (DATA <=:Dataf)) "
-                                "and (CodigoFuncionario =:Mnome) Order By "
+               ? QStringLiteral("SELECT " PONTO_COLUMNS " FROM ponto WHERE ((DATA >=:DataI) AND "
+                                "(DATA <=:Dataf)) and (CodigoFuncionario =:Mnome) Order By "
                                 "Date(data),Time(hora),id ")
-               : QStringLiteral("SELECT * FROM ponto WHERE ((DATA >=:DataI) AND (DATA <=:Dataf)) "
-                                "and (CodigoFuncionario =:Mnome) Order By Date(data),Time(hora) ");
+               : QStringLiteral("SELECT " PONTO_COLUMNS " FROM ponto WHERE ((DATA >=:DataI) AND "
+                                "(DATA <=:Dataf)) and (CodigoFuncionario =:Mnome) Order By "
+                                "Date(data),Time(hora) ");
 }
 
 QVector<PunchRow> PontoGateway::selectDay(const QDate& date, const QString& key)
@@ -70,10 +74,10 @@ QVector<PunchRow> PontoGateway::selectDay(const QDate& date, const QString& key)
 QVector<PunchRow> PontoGateway::selectPeriod(double employeeCode, const QDate& first,
                                              const QDate& last, PeriodOrder order)
 {
-    SqlResult result = m_dm.openDataset(QStringLiteral("ponto"), Tables::ponto(), periodSql(order),
-                                        {{QStringLiteral("DataI"), first},
-                                         {QStringLiteral("Dataf"), last},
-                                         {QStringLiteral("Mnome"), employeeCode}});
+    m_dm.checkDataset(QStringLiteral("ponto"), Tables::ponto());
+    SqlResult result = m_dm.read(periodSql(order), {{QStringLiteral("DataI"), first},
+                                                    {QStringLiteral("Dataf"), last},
+                                                    {QStringLiteral("Mnome"), employeeCode}});
     return rows(result);
 }
 
@@ -130,8 +134,9 @@ int PontoGateway::insert(const PunchRow& punch)
 
 std::optional<PunchRow> PontoGateway::selectById(int id)
 {
-    SqlResult result = m_dm.read(QStringLiteral("SELECT * FROM ponto WHERE id = :id"),
-                                 {{QStringLiteral("id"), id}});
+    SqlResult result =
+        m_dm.read(QStringLiteral("SELECT " PONTO_COLUMNS " FROM ponto WHERE id = :id"),
+                  {{QStringLiteral("id"), id}});
     const QVector<PunchRow> found = rows(result);
     if (found.isEmpty())
         return std::nullopt;
@@ -186,7 +191,6 @@ QVector<PunchRow> PontoGateway::rows(SqlResult& result)
     const int nome = result.indexOf(QStringLiteral("nomefuncionario"));
     const int data = result.indexOf(QStringLiteral("data"));
     const int hora = result.indexOf(QStringLiteral("hora"));
-    const int foto = result.indexOf(QStringLiteral("foto"));
     const int c = result.indexOf(QStringLiteral("c"));
     const int senha = result.indexOf(QStringLiteral("senha"));
     const int processed = result.indexOf(QStringLiteral("dataprocessamento"));
@@ -199,8 +203,6 @@ QVector<PunchRow> PontoGateway::rows(SqlResult& result)
         row.nomefuncionario = result.value(nome).toString();
         row.data = result.value(data).toDate();
         row.hora = result.value(hora).toString();
-        if (foto >= 0) // the day's list leaves the photos out
-            row.foto = result.value(foto).toByteArray();
         row.c = result.value(c).toDouble();
         row.senha = result.value(senha).toString();
         row.dataprocessamento = result.value(processed).toDateTime();

@@ -91,7 +91,7 @@ public:
     bool remove(const PunchRow& asRead);
 
 private:
-    // Punch rows from a result of "SELECT * FROM ponto ..." whose columns were checked.
+    // Punch rows from a result of ponto's columns (the photo where it was asked for).
     static QVector<PunchRow> rows(SqlResult& result);
 
     TDM& m_dm;

@@ -1,21 +1,11 @@
 #include "punch/PunchRecorder.h"
 
-#include "db/Tables.h"
-#include "db/UDm.h"
+#include "db/FuncionarioGateway.h"
 #include "punch/PunchList.h"
 
 void EmployeeLookup::open(const QString& key)
 {
-    close();
-    // The photo is not brought here: the punch copies it on the server.
-    m_dm.checkDataset(QStringLiteral("funcionario"), Tables::employeeLookup());
-    SqlResult query = m_dm.read(QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario, senha "
-                                               "FROM funcionario WHERE senha = :Senha"),
-                                {{QStringLiteral("Senha"), key}});
-    const int codigo = query.indexOf(QStringLiteral("CodigoFuncionario"));
-    const int nome = query.indexOf(QStringLiteral("NomeFuncionario"));
-    while (query.next())
-        m_rows.push_back({query.value(codigo).toInt(), query.value(nome).toString()});
+    m_rows = FuncionarioGateway(m_dm).withPassword(key);
 }
 
 QString punchKey(const QString& typed)

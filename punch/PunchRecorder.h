@@ -2,6 +2,7 @@
 // Logic floor (punch/): the punch rule.
 
 #include "db/Clock.h"
+#include "db/FuncionarioGateway.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,11 +23,7 @@ enum TPunchOutcome
 class EmployeeLookup
 {
 public:
-    struct Employee
-    {
-        int codigo = 0;
-        QString nome;
-    };
+    using Employee = EmployeeName;
 
     explicit EmployeeLookup(TDM& dm) : m_dm(dm) {}
     // The employees whose senha equals the key, in the server's text comparison.

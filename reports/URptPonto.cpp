@@ -1,12 +1,13 @@
 #include "reports/URptPonto.h"
 
-#include "db/UDm.h"
+#include "db/ConfiguracaoGateway.h"
 #include "reports/ReportPreview.h"
 
 TRptPonto* RptPonto = nullptr;
 
 TRptPonto::TRptPonto(TDM& dm, QObject* parent) : QObject(parent)
 {
+    RptPonto = this;
     FormCreate(dm);
 }
 
@@ -18,9 +19,7 @@ TRptPonto::~TRptPonto()
 
 void TRptPonto::FormCreate(TDM& dm)
 {
-    SqlResult configuracao = dm.read(QStringLiteral("Select * From configuracao"));
-    if (configuracao.next())
-        m_companyName = configuracao.value(QStringLiteral("Nome")).toString();
+    m_companyName = ConfiguracaoGateway(dm).companyName();
 }
 
 QString TRptPonto::RLBand2BeforePrint() const
