@@ -3,6 +3,7 @@
 # folders on floors below it, never above (so no two folders include each other). Within the
 # subsystem folders the code also sits on one of three library floors (data, logic, windows,
 # as CMake builds them); a file may include headers of its own library floor and below.
+# Every SQL statement lives in db/: no other floor of the program holds statement text.
 #   check-floors.sh SOURCE_DIR FLOORS_FILE   FLOORS_FILE is build/floors.txt, written by CMake
 #   check-floors.sh --self-test FLOORS_FILE  shows that wrong includes are caught
 set -euo pipefail
@@ -61,11 +62,23 @@ check() {
   done < <(cd "$root" && for f in "${!folder_floor[@]}"; do
              [ -d "$f" ] && find "$f" -type f \( -name '*.h' -o -name '*.cpp' \)
            done | sort)
+  # Tests, benchmarks and tools set up and inspect their own data; the program's statements
+  # are all behind the gateways of db/.
+  local sql
+  sql=$(cd "$root" && for f in "${!folder_floor[@]}"; do
+          case $f in db | tests | bench | tools) continue ;; esac
+          [ -d "$f" ] && find "$f" -type f \( -name '*.h' -o -name '*.cpp' \)
+        done | sort | xargs -r grep -n -i -E \
+          '"[^"]*\b(SELECT|INSERT[[:space:]]+INTO|UPDATE[[:space:]]+[a-z_]+[[:space:]]+SET|DELETE[[:space:]]+FROM|TRUNCATE|GET_LOCK|RELEASE_LOCK|CALL[[:space:]]+[a-z_]+\()\b' || true)
+  if [ -n "$sql" ]; then
+    printf '%s\n' "$sql" | sed 's/$/  <- statement text outside db\//'
+    faults=$((faults + $(printf '%s\n' "$sql" | wc -l)))
+  fi
   if [ "$faults" -gt 0 ]; then
-    echo "$faults include(s) run against the floors"
+    echo "$faults fault(s): includes run against the floors, or statements outside db/"
     return 1
   fi
-  echo "floors: $files files, $includes project includes, none runs up a floor"
+  echo "floors: $files files, $includes project includes, none runs up a floor; no statement outside db/"
 }
 
 self_test() {
@@ -82,6 +95,12 @@ self_test() {
     "reports/ReportPainter.cpp|ui/Widgets.h"               # logic to the window kit
     "ui/Widgets.cpp|punch/PunchList.h"                     # window kit to a subsystem
   )
+  # And statements written outside the data floor.
+  local statements=(
+    'punch/PunchRecorder.cpp|const char* q = "SELECT id FROM ponto";'
+    'timesheet/DaySheetBuilder.cpp|const char* q = "truncate table pontocontadortemp";'
+    'registry/EmployeeRegistry.cpp|const char* q = "SELECT GET_LOCK(1, 5)";'
+  )
   local item file include
   for item in "${cases[@]}"; do
     file=${item%%|*}
@@ -94,6 +113,18 @@ self_test() {
       failed=1
     else
       echo "caught: $file including $include"
+    fi
+  done
+  for item in "${statements[@]}"; do
+    file=${item%%|*}
+    rm -rf "${copy:?}"/*
+    for f in "${!folder_floor[@]}"; do [ -d "$root/$f" ] && cp -r "$root/$f" "$copy/"; done
+    printf '%s\n' "${item#*|}" >>"$copy/$file"
+    if check "$copy" "$floors" >/dev/null; then
+      echo "not caught: a statement in $file"
+      failed=1
+    else
+      echo "caught: a statement in $file"
     fi
   done
   return $failed
