@@ -17,8 +17,9 @@ TFrmPrincipal* FrmPrincipal = nullptr;
 
 const QString TFrmPrincipal::VersionText = QStringLiteral(" - VERSÃO 18-03-2020 / 17:30");
 
-TFrmPrincipal::TFrmPrincipal(QWidget* parent) : QWidget(parent)
+TFrmPrincipal::TFrmPrincipal(TDM& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
 {
+    FrmPrincipal = this;
     setObjectName(QStringLiteral("FrmPrincipal"));
     // A frame that resizes but offers no system menu, minimise, maximise or close button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -68,13 +69,18 @@ QString TFrmPrincipal::caption(const QString& company, const QString& server)
     return QStringLiteral("EMPRESA : ") + company + VersionText + QStringLiteral(" - ") + server;
 }
 
+TFrmPrincipal::~TFrmPrincipal()
+{
+    if (FrmPrincipal == this)
+        FrmPrincipal = nullptr;
+}
+
 void TFrmPrincipal::FormCreate()
 {
-    setWindowTitle(DM ? caption(DM->tbConfiguracaoNome(), DM->serverName()) : caption({}, {}));
+    setWindowTitle(caption(m_dm.tbConfiguracaoNome(), m_dm.serverName()));
     // A company name saved in the registry on this workstation shows at once.
-    if (DM)
-        connect(DM, &TDM::configuracaoNomeChanged, this,
-                [this](const QString& name) { setWindowTitle(caption(name, DM->serverName())); });
+    connect(&m_dm, &TDM::configuracaoNomeChanged, this,
+            [this](const QString& name) { setWindowTitle(caption(name, m_dm.serverName())); });
 }
 
 void TFrmPrincipal::Panel2Click()
@@ -85,6 +91,6 @@ void TFrmPrincipal::Panel2Click()
 void TFrmPrincipal::TSpeedButtonClick()
 {
     // A fresh terminal each time, so nothing of the last one survives.
-    TFrmPontootica terminal(this);
+    TFrmPontootica terminal(m_dm, this);
     terminal.exec();
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class Panel;
+class TDM;
 class QLabel;
 class QGroupBox;
 class QToolButton;
@@ -16,7 +17,9 @@ class TFrmPrincipal : public QWidget
 public:
     static const QString VersionText;
 
-    explicit TFrmPrincipal(QWidget* parent = nullptr);
+    // Sets FrmPrincipal to itself while it lives.
+    explicit TFrmPrincipal(TDM& dm, QWidget* parent = nullptr);
+    ~TFrmPrincipal() override;
 
     static QString caption(const QString& company, const QString& server);
 
@@ -32,6 +35,8 @@ private slots:
 
 private:
     void FormCreate();
+
+    TDM& m_dm;
 };
 
 extern TFrmPrincipal* FrmPrincipal;

@@ -19,8 +19,8 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     DM = new TDM(&app);
     startDataModule(*DM);
-    FrmPrincipal = new TFrmPrincipal;
-    FrmPrincipal->setAttribute(Qt::WA_DeleteOnClose);
-    FrmPrincipal->show();
+    auto* main = new TFrmPrincipal(*DM);
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->show();
     return app.exec();
 }

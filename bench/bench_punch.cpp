@@ -130,8 +130,7 @@ int main(int argc, char** argv)
     fourPunches(small.db, "N4", QByteArray());
     // Two terminals, each showing one list, re-read as their timer does: the reading and the
     // showing of the current punch's photo.
-    DM = &small.dm;
-    TFrmPontootica withPhotos, without;
+    TFrmPontootica withPhotos(small.dm), without(small.dm);
     withPhotos.MyPonto->open(QDate::currentDate(), "R4");
     without.MyPonto->open(QDate::currentDate(), "N4");
     if (withPhotos.MyPonto->count() != 4 || without.MyPonto->count() != 4)

@@ -81,7 +81,7 @@ private:
 
 } // namespace
 
-TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
+TFrmAlteracaoPonto::TFrmAlteracaoPonto(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmAlteracaoPonto"));
     setWindowTitle(QStringLiteral("Tresk Sistemas 10 5550-0101 / 5550-0102 / 5550-0103"));
@@ -94,16 +94,36 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    tbponto = new PunchEditModel(*DM, this);
+    tbponto = new PunchEditModel(m_dm, this);
     myPontoTmp = new DaySheetModel(this);
-    myCarro = new EmployeeList(*DM, this);
+    myCarro = new EmployeeList(m_dm, this);
 
+    buildTitle();
+    buildPunchGrid();
+    buildNavigator();
+    buildDaySheetGrid();
+    buildSearchBand();
+    ignoreEnterAndEscape(this); // Esc cancels an edit in the punch grid, nothing elsewhere
+
+    setTabOrder(DTI, DTF);
+    setTabOrder(DTF, RxLookupEdit1);
+    setTabOrder(RxLookupEdit1, TSpeedButton);
+
+    connectHandlers();
+    FormCreate();
+}
+
+void TFrmAlteracaoPonto::buildTitle()
+{
     const TitleBand title =
         titleBand(this, QStringLiteral("Alteração Ponto do Funcionário"), QStringLiteral("Panel5"),
                   {.height = 50, .fontPixels = 29, .closeWidth = 56, .raisedBevel = true});
     Panel1 = title.band;
     Panel5 = title.close;
+}
 
+void TFrmAlteracaoPonto::buildPunchGrid()
+{
     CRDBGrid1 = grid(new PunchGrid(this), QStringLiteral("CRDBGrid1"), QRect(5, 56, 937, 207));
     CRDBGrid1->setModel(tbponto);
     CRDBGrid1->setItemDelegate(new EditingDelegate(tbponto, CRDBGrid1));
@@ -122,7 +142,10 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
     CRDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(CRDBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popmenu1->popup(CRDBGrid1->viewport()->mapToGlobal(at)); });
+}
 
+void TFrmAlteracaoPonto::buildNavigator()
+{
     JvDBNavigator1 = new QWidget(this);
     JvDBNavigator1->setObjectName(QStringLiteral("JvDBNavigator1"));
     JvDBNavigator1->setGeometry(2, 260, 224, 25);
@@ -154,7 +177,10 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
     SpeedButtonPlanilha = speedButton(
         this, QStringLiteral("SpeedButtonPlanilha"), QStringLiteral("&Exportar planilha"),
         Artwork::spreadsheet(18), QRect(802, 264, 140, 22), Qt::ToolButtonTextBesideIcon);
+}
 
+void TFrmAlteracaoPonto::buildDaySheetGrid()
+{
     CRDBGrid2 = grid(new QTableView(this), QStringLiteral("CRDBGrid2"), QRect(0, 286, 937, 379));
     CRDBGrid2->setModel(myPontoTmp);
     CRDBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -162,7 +188,10 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
     const int sheetWidths[] = {84, 93, 109, 111, 104};
     for (int column = 0; column < 5; ++column)
         CRDBGrid2->setColumnWidth(column, sheetWidths[column]);
+}
 
+void TFrmAlteracaoPonto::buildSearchBand()
+{
     GroupBox1 = new QGroupBox(QStringLiteral("Digite os Dados para a Consulta:"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(0, 724 - 59, 950, 59);
@@ -188,13 +217,10 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
     Label4 = placedLabel(GroupBox1, QStringLiteral("Label4"), {}, QRect(856, 24, 0, 0),
                          pixelFont(QStringLiteral("Arial"), 19, true));
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
 
-    ignoreEnterAndEscape(this); // Esc cancels an edit in the punch grid, nothing elsewhere
-
-    setTabOrder(DTI, DTF);
-    setTabOrder(DTF, RxLookupEdit1);
-    setTabOrder(RxLookupEdit1, TSpeedButton);
-
+void TFrmAlteracaoPonto::connectHandlers()
+{
     connect(Panel5, &Panel::clicked, this, &TFrmAlteracaoPonto::Panel5Click);
     connect(TSpeedButton, &QToolButton::clicked, this, &TFrmAlteracaoPonto::TSpeedButtonClick);
     connect(SpeedButtonPlanilha, &QToolButton::clicked, this,
@@ -234,8 +260,6 @@ TFrmAlteracaoPonto::TFrmAlteracaoPonto(QWidget* parent) : QDialog(parent)
                 m_syncing = false;
                 showCurrentPunch();
             });
-
-    FormCreate();
 }
 
 void TFrmAlteracaoPonto::FormCreate()
@@ -283,8 +307,8 @@ void TFrmAlteracaoPonto::TSpeedButtonClick()
         myCarro->openIfClosed();
         const int code = myCarro->currentCode();
         const QString name = myCarro->currentName(); // the chosen employee's own name
-        const DaySheet sheet = DaySheetBuilder(*DM).build(code, name, DTI->date(), DTF->date(),
-                                                          DaySheetVariant::Correction);
+        const DaySheet sheet = DaySheetBuilder(m_dm).build(code, name, DTI->date(), DTF->date(),
+                                                           DaySheetVariant::Correction);
         // The view picks a current cell of its own on a reset; the query's last row wins.
         m_syncing = true;
         tbponto->setRows(sheet.punches, code, DTI->date(), DTF->date());

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+class TDM;
 class DaySheetModel;
 class EmployeeList;
 class EmployeeLookupEdit;
@@ -26,7 +27,7 @@ class TFrmAlteracaoPonto : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFrmAlteracaoPonto(QWidget* parent = nullptr);
+    explicit TFrmAlteracaoPonto(TDM& dm, QWidget* parent = nullptr);
 
     QString tothorasrel;
 
@@ -69,6 +70,18 @@ private slots:
     void SpeedButtonPlanilhaClick();
 
 private:
+    // The title band with its close panel.
+    void buildTitle();
+    // The punch grid with its pop-up menu.
+    void buildPunchGrid();
+    // The navigator under the punch grid and the export button beside it.
+    void buildNavigator();
+    // The day sheet grid.
+    void buildDaySheetGrid();
+    // The band at the foot: employee, period, search and the period total.
+    void buildSearchBand();
+    // Buttons, grid and models to their handlers.
+    void connectHandlers();
     void FormCreate();
     void FormClose();
     bool CRDBGrid1KeyDown(QKeyEvent* event);
@@ -82,4 +95,5 @@ private:
     EmployeeSheet m_searched; // the day sheet the last search read back, for the spreadsheet
     bool m_syncing = false;
     bool m_refused = false; // a typed value was refused while taking the cell editor
+    TDM& m_dm;
 };

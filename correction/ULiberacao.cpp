@@ -34,12 +34,12 @@ protected:
 
 const QString TFrmLiberacao::AccessCode = QStringLiteral("ADMPAINEL7319");
 
-TFrmLiberacao::TFrmLiberacao(QWidget* parent, Opener open)
-    : QDialog(parent), m_open(std::move(open))
+TFrmLiberacao::TFrmLiberacao(TDM& dm, QWidget* parent, Opener open)
+    : QDialog(parent), m_dm(dm), m_open(std::move(open))
 {
     if (!m_open)
-        m_open = [](QWidget* parent) {
-            TFrmAlteracaoPonto correction(parent);
+        m_open = [](QWidget* parent, TDM& dm) {
+            TFrmAlteracaoPonto correction(dm, parent);
             correction.exec();
         };
     setObjectName(QStringLiteral("FrmLiberacao"));
@@ -96,7 +96,7 @@ void TFrmLiberacao::SpeedButton1Click()
     }
     // The dialog stays on screen beneath the window it opens and closes after it.
     setResult(QDialog::Rejected);
-    m_open(this);
+    m_open(this, m_dm);
     reject();
 }
 

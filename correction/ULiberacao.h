@@ -6,6 +6,7 @@
 #include <functional>
 
 class QLabel;
+class TDM;
 class QLineEdit;
 class QToolButton;
 
@@ -18,10 +19,10 @@ class TFrmLiberacao : public QDialog
 public:
     static const QString AccessCode;
 
-    // Opens the window behind the access code, modal over the dialog.
-    using Opener = std::function<void(QWidget* parent)>;
+    // Opens the window behind the access code, modal over the dialog, on the data module given.
+    using Opener = std::function<void(QWidget* parent, TDM& dm)>;
 
-    explicit TFrmLiberacao(QWidget* parent = nullptr, Opener open = {});
+    explicit TFrmLiberacao(TDM& dm, QWidget* parent = nullptr, Opener open = {});
 
     QLabel* RxLabel1 = nullptr;
     QLineEdit* Edit1 = nullptr;
@@ -36,5 +37,6 @@ private slots:
     void SpeedButton2Click();
 
 private:
+    TDM& m_dm;
     Opener m_open;
 };

@@ -31,7 +31,7 @@ const QString Attention = QStringLiteral("Atenção");
 
 } // namespace
 
-TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
+TFrmPontootica::TFrmPontootica(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmPontootica"));
     setWindowTitle(QStringLiteral("TRESK Sistemas - 10 5550-0101 / 5550-0102 / 5550-0103"));
@@ -41,20 +41,50 @@ TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
     resize(894, 641);
     setFont(pixelFont(QStringLiteral("Arial"), 12, true));
 
-    MyPonto = new PunchList(*DM, this);
-    myFuncionario = new EmployeeLookup(*DM);
+    MyPonto = new PunchList(m_dm, this);
+    myFuncionario = new EmployeeLookup(m_dm);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    buildTitle();
+    layout->addWidget(Panel1);
+    buildButtonBand();
+    layout->addWidget(GroupBox1);
+    buildDetailArea();
+    layout->addWidget(Panel3, 1);
+    buildPunchGrid();
+    layout->addWidget(GroupBox2);
+    buildFooter();
+    layout->addWidget(Panel4);
+
+    setTabOrder(edtLocalizar, SpeedButton2);
+    setTabOrder(SpeedButton2, TSpeedButton);
+    setTabOrder(TSpeedButton, TSpeedButton11);
+    setTabOrder(TSpeedButton11, btnCadastro);
+    setTabOrder(btnCadastro, CRDBGrid1);
+
+    ignoreEnterAndEscape(this); // no default or cancel button: Enter does not punch
+
+    refreshTimer = new QTimer(this);
+    refreshTimer->setInterval(RefreshIntervalMs);
+
+    connectHandlers();
+    FormCreate();
+}
+
+void TFrmPontootica::buildTitle()
+{
     const TitleBand title =
         titleBand(this, QStringLiteral("Ponto do Funcionário"), QStringLiteral("Panel5"),
                   {.height = 50, .fontPixels = 29, .closeWidth = 56, .raisedBevel = true});
     Panel1 = title.band;
     Panel5 = title.close;
-    layout->addWidget(Panel1);
+}
 
+void TFrmPontootica::buildButtonBand()
+{
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setFixedHeight(92);
@@ -86,12 +116,15 @@ TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
     btnCadastro = speedButton(GroupBox1, QStringLiteral("btnCadastro"), QStringLiteral("Cadastro"),
                               Artwork::badge(35), QRect(756, 8, 80, 80));
     btnCadastro->setFont(regular);
-    layout->addWidget(GroupBox1);
+}
 
+void TFrmPontootica::buildDetailArea()
+{
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setAutoFillBackground(true);
-    Panel3->setPalette(white);
+    Panel3->setPalette(GroupBox1->palette()); // white, as the band above
+    const QFont big = pixelFont(QStringLiteral("MS Sans Serif"), 24, true);
     Label1 = placedLabel(Panel3, QStringLiteral("Label1"), QStringLiteral("Nome do Funcionario"),
                          QRect(19, 12, 0, 0), big);
     Label2 = placedLabel(Panel3, QStringLiteral("Label2"), QStringLiteral("Data"),
@@ -107,8 +140,10 @@ TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
     DBImage1->setGeometry(640, 8, 160, 137);
     DBImage1->setFrameStyle(QFrame::Box | QFrame::Plain);
     DBImage1->setAlignment(Qt::AlignCenter); // own size, centred, never stretched
-    layout->addWidget(Panel3, 1);
+}
 
+void TFrmPontootica::buildPunchGrid()
+{
     GroupBox2 = new QGroupBox(this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setFixedHeight(193);
@@ -135,29 +170,22 @@ TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
     gridLayout->addWidget(CRDBGrid1, 1);
     CRDBGrid1Status = new QLabel(GroupBox2);
     CRDBGrid1Status->setObjectName(QStringLiteral("CRDBGrid1Status"));
-    CRDBGrid1Status->setFont(regular);
+    CRDBGrid1Status->setFont(pixelFont(QStringLiteral("Arial"), 12));
     gridLayout->addWidget(CRDBGrid1Status);
-    layout->addWidget(GroupBox2);
+}
 
+void TFrmPontootica::buildFooter()
+{
     Panel4 = new Panel(QStringLiteral("Tresk Sistemas 10 5550 0101 - 5550 0102 - 5550 0103"),
                        QColor(0, 94, 187), this);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setFont(pixelFont(QStringLiteral("Arial"), 19));
     Panel4->setFixedHeight(35);
     raiseBevel(Panel4);
-    layout->addWidget(Panel4);
+}
 
-    setTabOrder(edtLocalizar, SpeedButton2);
-    setTabOrder(SpeedButton2, TSpeedButton);
-    setTabOrder(TSpeedButton, TSpeedButton11);
-    setTabOrder(TSpeedButton11, btnCadastro);
-    setTabOrder(btnCadastro, CRDBGrid1);
-
-    ignoreEnterAndEscape(this); // no default or cancel button: Enter does not punch
-
-    refreshTimer = new QTimer(this);
-    refreshTimer->setInterval(RefreshIntervalMs);
-
+void TFrmPontootica::connectHandlers()
+{
     connect(Panel5, &Panel::clicked, this, &TFrmPontootica::Panel5Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrmPontootica::SpeedButton2Click);
     connect(TSpeedButton, &QToolButton::clicked, this, &TFrmPontootica::TSpeedButtonClick);
@@ -184,8 +212,6 @@ TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
                     MyPonto->setCurrentRow(m_sorted->mapToSource(current).row());
                 updateStatusLine();
             });
-
-    FormCreate();
 }
 
 TFrmPontootica::~TFrmPontootica()
@@ -251,22 +277,21 @@ void TFrmPontootica::SpeedButton2Click()
 
 void TFrmPontootica::TSpeedButtonClick()
 {
-    TFrmLiberacao dialog(this);
+    TFrmLiberacao dialog(m_dm, this);
     dialog.exec();
 }
 
 void TFrmPontootica::TSpeedButton11Click()
 {
-    TOpPontoFunc options(this);
-    OpPontoFunc = &options;
+    TOpPontoFunc options(m_dm, this);
     options.exec();
 }
 
 void TFrmPontootica::btnCadastroClick()
 {
     // Behind the same access code as punch correction.
-    TFrmLiberacao dialog(this, [](QWidget* parent) {
-        TFrmCadastro registry(parent);
+    TFrmLiberacao dialog(m_dm, this, [](QWidget* parent, TDM& dm) {
+        TFrmCadastro registry(dm, parent);
         registry.exec();
     });
     dialog.exec();

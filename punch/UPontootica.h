@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDialog>
 
+class TDM;
 class EmployeeLookup;
 class MultiSortProxy;
 class Panel;
@@ -24,7 +25,7 @@ class TFrmPontootica : public QDialog
 public:
     static constexpr int RefreshIntervalMs = 15000;
 
-    explicit TFrmPontootica(QWidget* parent = nullptr);
+    explicit TFrmPontootica(TDM& dm, QWidget* parent = nullptr);
     ~TFrmPontootica() override;
 
     int exec() override; // opens maximised
@@ -68,6 +69,18 @@ private slots:
     void autoRefresh();
 
 private:
+    // The title band with its close panel.
+    void buildTitle();
+    // The band of the password edit and the buttons.
+    void buildButtonBand();
+    // The detail area: name, date, time and photo of the current punch.
+    void buildDetailArea();
+    // The day's punches of the password, with the status line under them.
+    void buildPunchGrid();
+    // The band at the foot.
+    void buildFooter();
+    // Buttons, timer, grid and list to their handlers.
+    void connectHandlers();
     void FormCreate();
     void FormClose();
     bool CRDBGrid1KeyDown(QKeyEvent* event);
@@ -84,4 +97,5 @@ private:
         bool operator==(const PhotoShown&) const = default;
     };
     PhotoShown m_photoShown;
+    TDM& m_dm;
 };

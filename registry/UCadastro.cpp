@@ -44,7 +44,7 @@ QLineEdit* edit(QWidget* parent, const QString& name, QRect geometry, int maxLen
 
 } // namespace
 
-TFrmCadastro::TFrmCadastro(QWidget* parent) : QDialog(parent)
+TFrmCadastro::TFrmCadastro(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmCadastro"));
     setWindowTitle(QStringLiteral("Tresk Sistemas 10 5550-0101 / 5550-0102 / 5550-0103"));
@@ -57,15 +57,41 @@ TFrmCadastro::TFrmCadastro(QWidget* parent) : QDialog(parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    myFuncionarios = new EmployeeRegistry(*DM, this);
+    myFuncionarios = new EmployeeRegistry(m_dm, this);
 
+    buildTitle();
+    buildGrid();
+    buildEmployeeForm();
+    buildCompanyBand();
+    setTabOrder(CRDBGrid1, edtNome);
+    setTabOrder(edtNome, edtSenha);
+    setTabOrder(edtSenha, chkAtivo);
+    setTabOrder(chkAtivo, btnFoto);
+    setTabOrder(btnFoto, btnSemFoto);
+    setTabOrder(btnSemFoto, btnNovo);
+    setTabOrder(btnNovo, btnSalvar);
+    setTabOrder(btnSalvar, btnCancelar);
+    setTabOrder(btnCancelar, btnExcluir);
+    setTabOrder(btnExcluir, edtEmpresa);
+    setTabOrder(edtEmpresa, btnSalvarEmpresa);
+    ignoreEnterAndEscape(this); // closed by its "X" and its frame, saved by its buttons
+
+    connectHandlers();
+    FormCreate();
+}
+
+void TFrmCadastro::buildTitle()
+{
     const TitleBand title =
         titleBand(this, QStringLiteral("Cadastro de Funcionários"), QStringLiteral("Panel5"),
                   {.height = 50, .fontPixels = 29, .closeWidth = 56, .raisedBevel = true});
     Panel1 = title.band;
     Panel5 = title.close;
     Panel1->setGeometry(0, 0, width(), 50);
+}
 
+void TFrmCadastro::buildGrid()
+{
     CRDBGrid1 = new QTableView(this);
     CRDBGrid1->setObjectName(QStringLiteral("CRDBGrid1"));
     CRDBGrid1->setGeometry(5, 56, 937, 360);
@@ -78,7 +104,10 @@ TFrmCadastro::TFrmCadastro(QWidget* parent) : QDialog(parent)
     const int widths[] = {64, 560, 80, 80, 130};
     for (int column = 0; column < EmployeeRegistry::ColumnCount; ++column)
         CRDBGrid1->setColumnWidth(column, widths[column]);
+}
 
+void TFrmCadastro::buildEmployeeForm()
+{
     const QFont bold = pixelFont(QStringLiteral("MS Sans Serif"), 13, true);
     GroupBox1 = new QGroupBox(QStringLiteral("Dados do Funcionário:"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -117,32 +146,25 @@ TFrmCadastro::TFrmCadastro(QWidget* parent) : QDialog(parent)
                          QStyle::SP_DialogCancelButton, QRect(228, 164, 100, 30));
     btnExcluir = button(GroupBox1, QStringLiteral("btnExcluir"), QStringLiteral("E&xcluir"),
                         QStyle::SP_TrashIcon, QRect(336, 164, 100, 30));
+}
 
+void TFrmCadastro::buildCompanyBand()
+{
     GroupBox2 = new QGroupBox(QStringLiteral("Empresa:"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(5, 634, 937, 64);
     placedLabel(GroupBox2, QStringLiteral("lblEmpresa"), QStringLiteral("Nome da Empresa"),
-                QRect(12, 28, 0, 0), bold);
+                QRect(12, 28, 0, 0), pixelFont(QStringLiteral("MS Sans Serif"), 13, true));
     edtEmpresa = edit(GroupBox2, QStringLiteral("edtEmpresa"), QRect(150, 24, 420, 24),
                       ConfiguracaoGateway::NameLength);
     edtEmpresa->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13));
     btnSalvarEmpresa =
         button(GroupBox2, QStringLiteral("btnSalvarEmpresa"), QStringLiteral("Salvar &Empresa"),
                QStyle::SP_DialogSaveButton, QRect(582, 22, 140, 28));
+}
 
-    setTabOrder(CRDBGrid1, edtNome);
-    setTabOrder(edtNome, edtSenha);
-    setTabOrder(edtSenha, chkAtivo);
-    setTabOrder(chkAtivo, btnFoto);
-    setTabOrder(btnFoto, btnSemFoto);
-    setTabOrder(btnSemFoto, btnNovo);
-    setTabOrder(btnNovo, btnSalvar);
-    setTabOrder(btnSalvar, btnCancelar);
-    setTabOrder(btnCancelar, btnExcluir);
-    setTabOrder(btnExcluir, edtEmpresa);
-    setTabOrder(edtEmpresa, btnSalvarEmpresa);
-    ignoreEnterAndEscape(this); // closed by its "X" and its frame, saved by its buttons
-
+void TFrmCadastro::connectHandlers()
+{
     connect(Panel5, &Panel::clicked, this, &QDialog::reject);
     connect(btnNovo, &QPushButton::clicked, this, &TFrmCadastro::NovoClick);
     connect(btnSalvar, &QPushButton::clicked, this, &TFrmCadastro::SalvarClick);
@@ -166,14 +188,12 @@ TFrmCadastro::TFrmCadastro(QWidget* parent) : QDialog(parent)
                 else
                     selectRow(currentCode()); // the user stays with the changes
             });
-
-    FormCreate();
 }
 
 void TFrmCadastro::FormCreate()
 {
     readList(0);
-    guarded([this] { edtEmpresa->setText(ConfiguracaoGateway(*DM).companyName()); });
+    guarded([this] { edtEmpresa->setText(ConfiguracaoGateway(m_dm).companyName()); });
 }
 
 QByteArray TFrmCadastro::formPhoto() const
@@ -394,10 +414,10 @@ void TFrmCadastro::SemFotoClick()
 void TFrmCadastro::SalvarEmpresaClick()
 {
     const QString name = edtEmpresa->text().trimmed();
-    if (!guarded([&] { ConfiguracaoGateway(*DM).saveCompanyName(name); }))
+    if (!guarded([&] { ConfiguracaoGateway(m_dm).saveCompanyName(name); }))
         return;
     edtEmpresa->setText(name);
-    DM->setConfiguracaoNome(name);
+    m_dm.setConfiguracaoNome(name);
     messages().show({this, QMessageBox::Information, QStringLiteral("Cadastro"),
                      QStringLiteral("O nome da empresa foi gravado."), QMessageBox::Ok,
                      QMessageBox::Ok});

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class TDM;
 class Panel;
 class QCheckBox;
 class QGroupBox;
@@ -21,7 +22,7 @@ class TFrmCadastro : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFrmCadastro(QWidget* parent = nullptr);
+    explicit TFrmCadastro(TDM& dm, QWidget* parent = nullptr);
 
     EmployeeRegistry* myFuncionarios = nullptr;
 
@@ -62,6 +63,16 @@ private slots:
     void SalvarEmpresaClick();
 
 private:
+    // The title band with its close panel.
+    void buildTitle();
+    // The grid of every employee.
+    void buildGrid();
+    // The current employee's fields, photo and buttons.
+    void buildEmployeeForm();
+    // The company's name and its button.
+    void buildCompanyBand();
+    // Buttons, fields and grid to their handlers.
+    void connectHandlers();
     void FormCreate();
     void showEmployee(int codigo);
     void showNew();
@@ -76,4 +87,5 @@ private:
     EmployeeRegistry::Form m_form;
     bool m_changed = false;
     bool m_showing = false; // the form is being filled, not edited
+    TDM& m_dm;
 };

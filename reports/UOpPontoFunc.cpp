@@ -22,8 +22,9 @@
 
 TOpPontoFunc* OpPontoFunc = nullptr;
 
-TOpPontoFunc::TOpPontoFunc(QWidget* parent) : QDialog(parent)
+TOpPontoFunc::TOpPontoFunc(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
+    OpPontoFunc = this;
     setObjectName(QStringLiteral("OpPontoFunc"));
     setWindowTitle(QStringLiteral("Opção de Relatorio Funcionario no Periodo"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -32,7 +33,7 @@ TOpPontoFunc::TOpPontoFunc(QWidget* parent) : QDialog(parent)
     resize(580, 113);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
 
-    MyCarro = new EmployeeList(*DM, this);
+    MyCarro = new EmployeeList(m_dm, this);
     const QFont bold = pixelFont(QStringLiteral("MS Sans Serif"), 13, true);
     OpPagarTipoAberto = placedLabel(this, QStringLiteral("OpPagarTipoAberto"),
                                     QStringLiteral("Nome do Funcionario"), QRect(8, 8, 0, 0), bold);
@@ -132,7 +133,6 @@ void TOpPontoFunc::BitBtn1Click()
     BitBtn1->setEnabled(false); // one run at a time, while the progress window lets events in
     guarded([this] { CheckBoxTodos->isChecked() ? everyEmployeeReport() : oneEmployeeReport(); });
     BitBtn1->setEnabled(true);
-    RptPonto = nullptr;
     accept();
 }
 
@@ -145,7 +145,7 @@ EmployeeSheet TOpPontoFunc::currentEmployeeSheet()
     const int code = MyCarro->currentCode();
     const QString name = MyCarro->currentName();
     const DaySheet sheet =
-        DaySheetBuilder(*DM).build(code, name, DTI->date(), DTF->date(), DaySheetVariant::Report);
+        DaySheetBuilder(m_dm).build(code, name, DTI->date(), DTF->date(), DaySheetVariant::Report);
     return {code, name, sheet.rows, sheet.periodTotal};
 }
 
@@ -155,8 +155,7 @@ void TOpPontoFunc::oneEmployeeReport()
     if (sheet.rows.isEmpty())
         return; // no punches in the period
     tothorasrel = sheet.periodTotal;
-    TRptPonto report(*DM);
-    RptPonto = &report;
+    TRptPonto report(m_dm);
     report.ponto = sheet.rows;
     report.RLLabel1 = ReportLayout::employeeLine(sheet.name);
     report.RLLabel2 = ReportLayout::periodLine(DTI->date(), DTF->date());
@@ -166,11 +165,10 @@ void TOpPontoFunc::oneEmployeeReport()
 
 void TOpPontoFunc::everyEmployeeReport()
 {
-    PeriodSheets everyone(*DM, DTI->date(), DTF->date());
+    PeriodSheets everyone(m_dm, DTI->date(), DTF->date());
     if (!buildEveryone(everyone) || everyone.sheets().isEmpty())
         return; // cancelled, or nobody has punches: nothing opens
-    TRptPonto report(*DM);
-    RptPonto = &report;
+    TRptPonto report(m_dm);
     report.PreviewDocument(DTI->date(), DTF->date(), everyone.sheets(), everyone.leftOut());
 }
 
@@ -231,7 +229,7 @@ void TOpPontoFunc::BitBtnPlanilhaClick()
         // The rows and totals the report of the same choice would print.
         QVector<EmployeeSheet> sheets;
         if (CheckBoxTodos->isChecked()) {
-            PeriodSheets everyone(*DM, DTI->date(), DTF->date());
+            PeriodSheets everyone(m_dm, DTI->date(), DTF->date());
             if (!buildEveryone(everyone))
                 return;
             sheets = everyone.sheets();

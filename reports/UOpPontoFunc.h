@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QString>
 
+class TDM;
 struct EmployeeSheet;
 class EmployeeList;
 class EmployeeLookupEdit;
@@ -20,7 +21,7 @@ class TOpPontoFunc : public QDialog
     Q_OBJECT
 
 public:
-    explicit TOpPontoFunc(QWidget* parent = nullptr);
+    explicit TOpPontoFunc(TDM& dm, QWidget* parent = nullptr);
     ~TOpPontoFunc() override;
 
     QString tothorasrel; // the period total text of the last build
@@ -59,6 +60,7 @@ private:
     bool buildEveryone(PeriodSheets& sheets);
 
     bool m_shown = false;
+    TDM& m_dm;
 };
 
 // The open options window, while it is open.

@@ -126,7 +126,7 @@ private slots:
         QFETCH(bool, behindTheBlank);
         QFETCH(bool, opens);
         FakeMessages boxes;
-        TFrmLiberacao dialog;
+        TFrmLiberacao dialog(*DM);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -160,7 +160,7 @@ private slots:
     void retryNeedsNoBlankAndCancelOpensNothing()
     {
         FakeMessages boxes;
-        TFrmLiberacao dialog;
+        TFrmLiberacao dialog(*DM);
         dialog.show();
         QTest::keyClicks(dialog.Edit1, "XYZ");
         QTest::keyClick(dialog.Edit1, Qt::Key_Return); // Enter does nothing
@@ -181,7 +181,7 @@ private slots:
 
     void opensWithTodayAndNothingShown()
     {
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -214,7 +214,7 @@ private slots:
     {
         addDay(ana, "Ana Lima", D1, {"08:00:00", "12:00:00", "13:00:00", "17:00:00"});
         addDay(bia, "Bia Souza", D1, {"09:00:00"});
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D1);
         QCOMPARE(column(w.CRDBGrid1, PunchEditModel::ColHora).size(), 4);
@@ -232,7 +232,7 @@ private slots:
         addDay(ana, "Ana Lima", D1,
                {"08:00:00", "12:00:00", "13:00:00", "17:00:00", "18:00:00", "19:00:00"});
         addDay(bia, "Bia Souza", D2, {"08:00:00", "10:00:00"});
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D2);
         QCOMPARE(w.CRDBGrid1->model()->rowCount(), 6); // every punch
@@ -254,7 +254,7 @@ private slots:
     void longPeriodTotalShowsWhole()
     {
         addDay(ana, "Ana Lima", D1, {"08:00:00", "12:00:00"});
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D1);
         const QRect shortTotal = w.Label4->geometry();
@@ -273,7 +273,7 @@ private slots:
     void emptyPeriodEmptiesGridsAndKeepsTheLabels()
     {
         addDay(ana, "Ana Lima", D1, {"08:00:00", "12:00:00"});
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D2, D2);
         QCOMPARE(w.CRDBGrid1->model()->rowCount(), 0);
@@ -290,7 +290,7 @@ private slots:
     void editedTimeIsStoredAndTheSheetWaits()
     {
         addDay(ana, "Ana Lima", D1, {"08:00:00", "12:00:00"});
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D1);
         const QDateTime before =
@@ -315,7 +315,7 @@ private slots:
     void postButtonSavesTheDate()
     {
         addDay(ana, "Ana Lima", D1, {"08:00:00"});
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D1);
         typeInCell(w, 0, PunchEditModel::ColData, "05/03/2026", false); // still typing
@@ -342,7 +342,7 @@ private slots:
         QFETCH(QString, typed);
         addDay(ana, "Ana Lima", D1, {"08:00:00"});
         FakeMessages boxes;
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D1);
         typeInCell(w, 0, column, typed);
@@ -359,7 +359,7 @@ private slots:
     void insertedPunchBelongsToTheSearchedEmployee()
     {
         addDay(ana, "Ana Lima", D1, {"08:00:00"});
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D1);
         w.RxLookupEdit1->setEditText("Outro Nome");
@@ -392,7 +392,7 @@ private slots:
     void untouchedNewRowsAreDropped()
     {
         addDay(ana, "Ana Lima", D1, {"08:00:00", "09:00:00"});
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D1);
         w.CRDBGrid1->setFocus();
@@ -422,7 +422,7 @@ private slots:
         FakeMessages boxes;
         if (answer != QMessageBox::NoButton)
             boxes.answers << QMessageBox::StandardButton(answer);
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D1);
         QCOMPARE(w.tbponto->row(w.tbponto->currentRow()).id, second); // the last row
@@ -447,7 +447,7 @@ private slots:
         addDay(ana, "Ana Lima", D1, {"08:00:00", "09:00:00"});
         FakeMessages boxes;
         boxes.answers << QMessageBox::Cancel << QMessageBox::Ok;
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D1);
         w.CRDBGrid1->setFocus();
@@ -466,7 +466,7 @@ private slots:
         addDay(ana, "Ana Lima", D1, {"08:00:00"});
         FakeMessages boxes;
         boxes.answers << QMessageBox::Yes;
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         w.ExcluirRegistro1->trigger();
         QCOMPARE(boxes.boxes.size(), 2);
@@ -482,7 +482,7 @@ private slots:
     void escapeCancelsTheEditStepByStep()
     {
         addDay(ana, "Ana Lima", D1, {"08:00:00"});
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         QApplication::setActiveWindow(&w);
         search(w, D1, D1);
@@ -513,7 +513,7 @@ private slots:
     void escapeElsewhereDoesNothing()
     {
         QFETCH(QString, focus);
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -527,7 +527,7 @@ private slots:
     // day, month and year.
     void tabLeavesADatePickerInOneStep()
     {
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -566,7 +566,7 @@ private slots:
             ids << db.addPunch(ana, "Ana Lima", D1, hora);
         FakeMessages boxes;
         boxes.answers << QMessageBox::Yes;
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -618,7 +618,7 @@ private slots:
         QFETCH(bool, confirmed);
         addDay(ana, "Ana Lima", D1, {"08:00:00"});
         FakeMessages boxes;
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D1);
         typeInCell(w, 0, PunchEditModel::ColHora, "07:30", confirmed);
@@ -642,7 +642,7 @@ private slots:
     {
         addDay(ana, "Ana Lima", D1, {"08:00:00"});
         FakeMessages boxes;
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D1);
         typeInCell(w, 0, PunchEditModel::ColHora, "07:30");
@@ -681,7 +681,7 @@ private slots:
         const int id = db.addPunch(ana, "Ana Lima", D1, "08:00:00");
         FakeMessages boxes;
         boxes.answers << QMessageBox::Yes;
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D1);
         db.sql(elsewhere.arg(id));
@@ -710,7 +710,7 @@ private slots:
         addDay(ana, "Ana Lima", D1, {"08:00:00"});
         db.sql("UPDATE ponto SET dataprocessamento = '2026-01-01 10:00:00'");
         FakeMessages boxes;
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, D1, D1);
         typeInCell(w, 0, PunchEditModel::ColHora, "8:00");
@@ -733,7 +733,7 @@ private slots:
     {
         addDay(ana, "Ana Lima", D1, {"08:00:00"});
         FakeMessages boxes;
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         QApplication::setActiveWindow(&w);
         w.CRDBGrid1->setFocus();
@@ -756,7 +756,7 @@ private slots:
         const QDate today = QDate::currentDate();
         addDay(ana, "Ana Lima", today, {"08:00:00", "12:00:00", "13:00:00"});
         db.sql("UPDATE ponto SET senha = 'A1'");
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         search(w, today, today);
         w.CRDBGrid1->setFocus();
@@ -780,7 +780,7 @@ private slots:
         FakeMessages boxes;
         QTemporaryDir dir;
         boxes.savePath = dir.filePath("ana.csv");
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -816,7 +816,7 @@ private slots:
 
     void typingWithTheListOpenMovesToTheName()
     {
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         w.RxLookupEdit1->showPopup();
         QTest::keyClicks(w.RxLookupEdit1->view(), "b");
@@ -831,7 +831,7 @@ private slots:
 
     void employeeListKeepsTheChoiceOnRereading()
     {
-        TFrmAlteracaoPonto w;
+        TFrmAlteracaoPonto w(*DM);
         w.show();
         choose(w.RxLookupEdit1, "Bia Souza");
         db.addEmployee("Aline Nova", "N1"); // comes before Bia by name

@@ -196,7 +196,7 @@ private slots:
         QFETCH(QString, text);
         db.addEmployee(text, "H1");
         FakeMessages boxes;
-        TFrmPontootica terminal;
+        TFrmPontootica terminal(*DM);
         punchAt(terminal, "H1");
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(terminal.DBText1->text(), text);
@@ -230,7 +230,7 @@ private slots:
         QFETCH(QString, text);
         db.addPunch(db.addEmployee("Ana", "A1"), "Ana", QDate::currentDate(), "08:00:00");
         FakeMessages boxes;
-        TFrmAlteracaoPonto correction;
+        TFrmAlteracaoPonto correction(*DM);
         correction.show();
         QTest::mouseClick(correction.TSpeedButton, Qt::LeftButton);
         QCOMPARE(correction.tbponto->count(), 1);
@@ -378,7 +378,7 @@ private slots:
         QVERIFY(photo.size() < 12 << 20);
         db.addEmployee("Foto", "F1", "S", photo);
         FakeMessages boxes;
-        TFrmPontootica terminal;
+        TFrmPontootica terminal(*DM);
         punchAt(terminal, "F1");
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(db.scalar("SELECT LENGTH(foto) FROM ponto").toInt(), photo.size());
@@ -389,19 +389,19 @@ private slots:
     {
         FakeMessages boxes;
         {
-            TOpPontoFunc options;
+            TOpPontoFunc options(*DM);
             options.show();
             QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
             QVERIFY(!options.isVisible());
         }
         {
-            TFrmAlteracaoPonto correction;
+            TFrmAlteracaoPonto correction(*DM);
             correction.show();
             QTest::mouseClick(correction.TSpeedButton, Qt::LeftButton);
             QCOMPARE(correction.CRDBGrid1->model()->rowCount(), 0);
         }
         {
-            TFrmPontootica terminal;
+            TFrmPontootica terminal(*DM);
             punchAt(terminal, "A1");
         }
         QCOMPARE(boxes.boxes.size(), 1); // the terminal's "not found", nothing else

@@ -60,7 +60,7 @@ private slots:
         db.sql("INSERT INTO configuracao (Nome) VALUES ('Mercado Ávila')");
         DM = new TDM;
         startDataModule(*DM, db.settings());
-        TFrmPrincipal window;
+        TFrmPrincipal window(*DM);
         QCOMPARE(window.windowTitle(),
                  QString("EMPRESA : Mercado Ávila - VERSÃO 18-03-2020 / 17:30 - 127.0.0.1"));
     }
@@ -71,7 +71,7 @@ private slots:
         DM = new TDM;
         startDataModule(*DM, {1, "", db.name()}); // nothing listens on port 1
         QCOMPARE(boxes.boxes.size(), 1);
-        TFrmPrincipal window;
+        TFrmPrincipal window(*DM);
         QCOMPARE(window.windowTitle(), QString("EMPRESA :  - VERSÃO 18-03-2020 / 17:30 - "));
     }
 
@@ -89,7 +89,7 @@ private slots:
     void frameHasNoCloseButtonAndXCloses()
     {
         DM = new TDM;
-        TFrmPrincipal window;
+        TFrmPrincipal window(*DM);
         QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(window.windowFlags() & Qt::WindowSystemMenuHint));
         window.show();
@@ -101,7 +101,7 @@ private slots:
     void pictureStaysCentred()
     {
         DM = new TDM;
-        TFrmPrincipal window;
+        TFrmPrincipal window(*DM);
         window.show();
         window.resize(1400, 900);
         QTRY_COMPARE(window.Image1->width(), 1400);
@@ -115,7 +115,7 @@ private slots:
         db.addEmployee("Ana", "A1");
         DM = new TDM;
         startDataModule(*DM, db.settings());
-        TFrmPrincipal window;
+        TFrmPrincipal window(*DM);
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));

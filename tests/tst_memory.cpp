@@ -58,7 +58,7 @@ private slots:
         DM = new TDM;
         startDataModule(*DM, db.settings());
         FakeMessages boxes;
-        TFrmPontootica terminal;
+        TFrmPontootica terminal(*DM);
         terminal.show();
 
         // Warm up: caches, fonts and prepared statements settle first.

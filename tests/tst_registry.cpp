@@ -270,8 +270,8 @@ private slots:
             db.sql("INSERT INTO configuracao (Nome, Cidade) VALUES (:nome, 'Santos')",
                    {{"nome", name}});
         FakeMessages boxes;
-        TFrmPrincipal main;
-        TFrmCadastro registry;
+        TFrmPrincipal main(*DM);
+        TFrmCadastro registry(*DM);
         registry.show();
         QCOMPARE(registry.edtEmpresa->text(), rowsBefore.value(0));
         registry.edtEmpresa->setText("  Padaria Nova ");
@@ -304,7 +304,7 @@ private slots:
             QVERIFY(big.save(dir.filePath("foto.jpg"), "JPEG"));
         }
         boxes.openPath = dir.filePath("foto.jpg");
-        TFrmPontootica terminal;
+        TFrmPontootica terminal(*DM);
         terminal.show();
         QVERIFY(QTest::qWaitForWindowExposed(&terminal));
         bool registered = false;
@@ -350,7 +350,7 @@ private slots:
         db.addEmployee("Bia", "B1");
         FakeMessages boxes;
         boxes.answers << QMessageBox::No << QMessageBox::Yes;
-        TFrmCadastro registry;
+        TFrmCadastro registry(*DM);
         registry.show();
         QCOMPARE(registry.edtNome->text(), QString("Ana"));
         clickThrough(registry.edtNome);
@@ -395,7 +395,7 @@ private slots:
             db.addPunch(ana, "Ana", QDate(2026, 3, 2), "08:00:00", "A1");
         FakeMessages boxes;
         boxes.answers << QMessageBox::StandardButton(answer);
-        TFrmCadastro registry;
+        TFrmCadastro registry(*DM);
         registry.show();
         clickThrough(registry.btnExcluir);
         QCOMPARE(boxes.boxes.size(), 1);

@@ -150,7 +150,7 @@ private slots:
 
     void optionsOpenWithTodayAndNothingChosen()
     {
-        TOpPontoFunc options;
+        TOpPontoFunc options(*DM);
         options.show();
         QApplication::setActiveWindow(&options);
         QVERIFY(QTest::qWaitForWindowActive(&options));
@@ -171,7 +171,7 @@ private slots:
     // Tab leaves each date picker at once, in the window's tab order; Esc is Cancel here.
     void tabOrderThroughTheWindow()
     {
-        TOpPontoFunc options;
+        TOpPontoFunc options(*DM);
         options.show();
         QApplication::setActiveWindow(&options);
         QVERIFY(QTest::qWaitForWindowActive(&options));
@@ -190,7 +190,7 @@ private slots:
     void okWithoutPunchesShowsNothing()
     {
         FakeMessages boxes;
-        TOpPontoFunc options;
+        TOpPontoFunc options(*DM);
         options.show();
         QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
         QVERIFY(!options.isVisible());
@@ -211,7 +211,7 @@ private slots:
 
         ReportPreview* preview = nullptr;
         {
-            TOpPontoFunc options;
+            TOpPontoFunc options(*DM);
             OpPontoFunc = &options;
             options.show();
             QTest::keyClicks(options.RxLookupEdit1->lineEdit(), "bi");
@@ -252,7 +252,7 @@ private slots:
     {
         db.addPunch(ana, "Ana Lima", QDate::currentDate(), "08:00:00");
         for (int i = 0; i < 2; ++i) {
-            TOpPontoFunc options;
+            TOpPontoFunc options(*DM);
             options.show();
             QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
         }
@@ -264,7 +264,7 @@ private slots:
     void typedTextNamesNobody()
     {
         db.addPunch(ana, "Ana Lima", QDate::currentDate(), "08:00:00");
-        TOpPontoFunc options;
+        TOpPontoFunc options(*DM);
         options.show();
         // Typed, not chosen: the first active employee by name stays current, and the rows and
         // the title carry that employee's name, not the typed text.
@@ -281,7 +281,7 @@ private slots:
     {
         FakeMessages boxes;
         db.addPunch(ana, "Ana Lima", QDate::currentDate(), "08:00:00");
-        TOpPontoFunc options;
+        TOpPontoFunc options(*DM);
         options.show();
         db.sql("RENAME TABLE ponto TO ponto_x");
         QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
@@ -310,7 +310,7 @@ private slots:
         db.addPunch(hostile, "x", D1, "07:00:00");
         db.addPunch(bia, "Bia Souza", D1.addDays(-1), "08:00:00"); // before the period
 
-        TOpPontoFunc options;
+        TOpPontoFunc options(*DM);
         options.show();
         QApplication::setActiveWindow(&options);
         QVERIFY(QTest::qWaitForWindowActive(&options));
@@ -360,7 +360,7 @@ private slots:
     {
         FakeMessages boxes;
         db.addPunch(ana, "Ana Lima", D1, "08:00:00");
-        TOpPontoFunc options;
+        TOpPontoFunc options(*DM);
         options.show();
         options.CheckBoxTodos->setChecked(true);
         options.DTI->setDate(D1.addDays(1));
@@ -379,7 +379,7 @@ private slots:
             codes << db.addEmployee(name, "X");
         for (int code : codes)
             db.addPunch(code, "x", D1, "08:00:00");
-        TOpPontoFunc options;
+        TOpPontoFunc options(*DM);
         options.show();
         QApplication::setActiveWindow(&options);
         options.DTI->setDate(D1);
@@ -412,7 +412,7 @@ private slots:
         db.addPunch(bia, "Bia Souza", D1, "08:00:00");
         const SqlParams lock = {{"n", DaySheetBuilder::LockName}};
         QCOMPARE(db.scalar("SELECT GET_LOCK(:n, 0)", lock).toInt(), 1);
-        TOpPontoFunc options;
+        TOpPontoFunc options(*DM);
         options.show();
         options.DTI->setDate(D1);
         options.CheckBoxTodos->setChecked(true);
@@ -456,7 +456,7 @@ private slots:
         db.addPunch(ana, "Ana Lima", D1, "08:00:40");
         db.addPunch(ana, "Ana Lima", D1, "12:00:10");
 
-        TOpPontoFunc options;
+        TOpPontoFunc options(*DM);
         options.show();
         QApplication::setActiveWindow(&options);
         QVERIFY(QTest::qWaitForWindowActive(&options));
@@ -497,7 +497,7 @@ private slots:
         FakeMessages boxes;
         QTemporaryDir dir;
         boxes.savePath = dir.filePath("vazio.csv");
-        TOpPontoFunc options;
+        TOpPontoFunc options(*DM);
         options.show();
         QTest::mouseClick(options.BitBtnPlanilha, Qt::LeftButton);
         QCOMPARE(boxes.boxes.size(), 1);

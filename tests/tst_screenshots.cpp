@@ -60,7 +60,7 @@ private slots:
 
     void mainWindow()
     {
-        TFrmPrincipal window;
+        TFrmPrincipal window(*DM);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         save(&window, "main-window");
@@ -68,7 +68,7 @@ private slots:
 
     void terminalAfterAPunch()
     {
-        TFrmPontootica terminal;
+        TFrmPontootica terminal(*DM);
         terminal.resize(1024, 700);
         terminal.show();
         QVERIFY(QTest::qWaitForWindowExposed(&terminal));
@@ -80,12 +80,12 @@ private slots:
 
     void correctionAfterASearch()
     {
-        TFrmLiberacao release;
+        TFrmLiberacao release(*DM);
         release.show();
         QVERIFY(QTest::qWaitForWindowExposed(&release));
         save(&release, "release-dialog");
 
-        TFrmAlteracaoPonto correction;
+        TFrmAlteracaoPonto correction(*DM);
         correction.show();
         QVERIFY(QTest::qWaitForWindowExposed(&correction));
         correction.DTI->setDate(QDate(2026, 11, 1));
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(pages.size(), 2);
         QVERIFY(ReportPainter::writePdf(out.filePath("report.pdf"), pages));
 
-        TOpPontoFunc options;
+        TOpPontoFunc options(*DM);
         options.show();
         QVERIFY(QTest::qWaitForWindowExposed(&options));
         save(&options, "report-options");

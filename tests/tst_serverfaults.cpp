@@ -188,13 +188,13 @@ private slots:
         startDataModule(*DM, server.settings()); // nothing listens yet
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
-        TFrmPrincipal window;
+        TFrmPrincipal window(*DM);
         QCOMPARE(window.windowTitle(),
                  QString("EMPRESA :  - VERSÃO 18-03-2020 / 17:30 - 127.0.0.1"));
 
         QVERIFY(server.start());
         addAna(server);
-        TFrmPontootica terminal;
+        TFrmPontootica terminal(*DM);
         terminal.show();
         punch(terminal, "A1");
         QCOMPARE(boxes.boxes.size(), 1);
@@ -208,7 +208,7 @@ private slots:
     {
         FakeMessages boxes;
         startWithoutPunches();
-        TFrmPontootica terminal;
+        TFrmPontootica terminal(*DM);
         terminal.show();
         punch(terminal, "A1");
         QCOMPARE(terminal.MyPonto->count(), 1);
@@ -226,7 +226,7 @@ private slots:
     {
         FakeMessages boxes;
         startWithoutPunches();
-        TFrmPontootica terminal;
+        TFrmPontootica terminal(*DM);
         terminal.show();
         terminal.refreshTimer->setInterval(50);
         punch(terminal, "A1");
@@ -275,9 +275,9 @@ private slots:
         FakeMessages boxes;
         std::unique_ptr<QDialog> window;
         if (correction)
-            window = std::make_unique<TFrmAlteracaoPonto>();
+            window = std::make_unique<TFrmAlteracaoPonto>(*DM);
         else
-            window = std::make_unique<TOpPontoFunc>();
+            window = std::make_unique<TOpPontoFunc>(*DM);
         window->show(); // the options window reads its list when shown
         auto* list = window->findChild<EmployeeList*>();
         QVERIFY(!list->isOpen());
@@ -338,18 +338,18 @@ private slots:
         QCOMPARE(DM->tbConfiguracaoNome(), QString("Padaria Central"));
         QVERIFY(DM->tbsetupIOpen());
         if (path == "punch") {
-            TFrmPontootica terminal;
+            TFrmPontootica terminal(*DM);
             terminal.show();
             punch(terminal, "A1");
             QCOMPARE(terminal.MyPonto->count(), 2);
         } else if (path == "search") {
-            TFrmAlteracaoPonto correction;
+            TFrmAlteracaoPonto correction(*DM);
             correction.show();
             QTest::mouseClick(correction.TSpeedButton, Qt::LeftButton);
             QCOMPARE(correction.tbponto->count(), 1);
             QCOMPARE(correction.Label4->text(), QString("00:00:00"));
         } else if (path == "report") {
-            TOpPontoFunc options;
+            TOpPontoFunc options(*DM);
             options.show();
             QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
             QCOMPARE(openPreviews().size(), 1);
@@ -380,7 +380,7 @@ private slots:
         FakeMessages boxes;
         DM = new TDM;
         startDataModule(*DM, server.settings());
-        TFrmPontootica terminal;
+        TFrmPontootica terminal(*DM);
         terminal.show();
         terminal.refreshTimer->stop();
         for (int attempt = 0; attempt < 2; ++attempt)
@@ -404,7 +404,7 @@ private slots:
     {
         FakeMessages boxes;
         startWithoutPunches();
-        TFrmPontootica terminal;
+        TFrmPontootica terminal(*DM);
         terminal.show();
         terminal.refreshTimer->stop();
         punch(terminal, "A1");
@@ -446,7 +446,7 @@ private slots:
     {
         FakeMessages boxes;
         startWithoutPunches();
-        TFrmPontootica terminal;
+        TFrmPontootica terminal(*DM);
         terminal.show();
         terminal.refreshTimer->stop();
         // Reads of ponto go on under another session's read lock; the insert waits for it.
@@ -490,7 +490,7 @@ private slots:
         QSqlDatabase blocker = openWorkstation("blocker", server.settings());
         QVERIFY(QSqlQuery(blocker).exec("LOCK TABLES ponto WRITE"));
         {
-            TOpPontoFunc options;
+            TOpPontoFunc options(*DM);
             OpPontoFunc = &options;
             options.show();
             const auto stopping = server.killLater(700);
@@ -522,7 +522,7 @@ private slots:
         DM = new TDM;
         startDataModule(*DM, server.settings());
         {
-            TOpPontoFunc options;
+            TOpPontoFunc options(*DM);
             options.show();
             options.DTI->setDate(QDate(2000, 1, 1));
             QTest::mouseClick(options.BitBtn1, Qt::LeftButton);

@@ -25,7 +25,7 @@ class TestTerminal : public QObject
 
     struct Window
     {
-        TFrmPontootica terminal;
+        TFrmPontootica terminal{*DM};
         Window()
         {
             terminal.resize(1000, 700);

@@ -60,7 +60,7 @@ private slots:
         FakeMessages boxes;
         QTemporaryDir dir;
         boxes.savePath = dir.filePath("relatorio.pdf");
-        TFrmPrincipal main;
+        TFrmPrincipal main(*DM);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         bool ran = false;
