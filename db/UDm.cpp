@@ -91,10 +91,8 @@ void TDM::applySettings()
     db.setDatabaseName(m_settings.database);
     db.setUserName(UserName);
     db.setPassword(Password);
-    // Several statements in one text serve execBatch(); values always travel bound, in
-    // prepared statements that take one statement each.
     db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                        "MYSQL_OPT_WRITE_TIMEOUT=%2;CLIENT_MULTI_STATEMENTS")
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
                              .arg(ConnectTimeoutSeconds)
                              .arg(IoTimeoutSeconds));
 }
@@ -252,6 +250,8 @@ void TDM::execText(const QString& sql)
 
 SqlResult TDM::execBatch(const QString& sql)
 {
+    // QMYSQL opens every connection with several statements a text allowed (for CALL); values
+    // never travel in such a text, only in prepared statements, which take one statement each.
     MYSQL* mysql = clientHandle();
     QElapsedTimer elapsed;
     elapsed.start();

@@ -1,8 +1,13 @@
 // Several workstations on one database at the same time: separate processes, each with its
 // own connection.
+#include "db/NamedLock.h"
+#include "db/UDm.h"
 #include "tests/TestSupport.h"
+#include "timesheet/DaySheetBuilder.h"
 
 #include <QProcess>
+
+#include <csignal>
 
 namespace {
 
@@ -90,6 +95,77 @@ private slots:
             for (const QByteArray& line : lines)
                 QCOMPARE(line, expected);
         }
+    }
+
+    // A workstation frozen while it holds the day sheet's lock (a suspended laptop, a stopped
+    // process): the server ends its session soon after, and another workstation builds.
+    void frozenWorkstationLosesTheLock()
+    {
+        const int code = db.addEmployee("Ana", "F1");
+        db.addPunch(code, "F1", QDate(2026, 3, 2), "08:00:00");
+        QProcess* holder = start({db.name(), "hold"}, this);
+        QVERIFY(holder->waitForReadyRead(30000));
+        QCOMPARE(holder->readLine().trimmed(), QByteArray("held"));
+        ::kill(static_cast<pid_t>(holder->processId()), SIGSTOP);
+        const auto thaw = qScopeGuard([holder] {
+            ::kill(static_cast<pid_t>(holder->processId()), SIGCONT);
+            holder->kill();
+            holder->waitForFinished(10000);
+        });
+
+        TDM dm(nullptr, "other");
+        dm.DataModuleCreate(db.settings());
+        // Each try waits for the lock as long as a user's does; enough tries to outlast the
+        // frozen session's limit, far fewer than the server's own idle limit of hours.
+        const int tries = NamedLock::IdleLimitSeconds / DaySheetBuilder::LockTimeoutSeconds + 2;
+        int busy = 0;
+        std::optional<DaySheet> sheet;
+        while (!sheet && busy < tries) {
+            try {
+                sheet = DaySheetBuilder(dm).build(code, "Ana", QDate(2026, 3, 1),
+                                                  QDate(2026, 3, 31), DaySheetVariant::Report);
+            } catch (const DaySheetBusy&) {
+                ++busy;
+            }
+        }
+        QVERIFY(busy >= 1); // the frozen workstation did hold it
+        QVERIFY2(sheet.has_value(), "the frozen workstation kept the lock");
+        QCOMPARE(sheet->rows.size(), 1);
+        // The frozen session is gone from the server.
+        QCOMPARE(
+            db.scalar("SELECT IS_USED_LOCK(:name) IS NULL", {{"name", DaySheetBuilder::LockName}})
+                .toInt(),
+            1);
+    }
+
+    // The lock tells a lock held elsewhere from one taken, and its release puts the session's
+    // waits back.
+    void namedLockBusyAndReleased()
+    {
+        TDM first(nullptr, "first"), second(nullptr, "second");
+        first.DataModuleCreate(db.settings());
+        second.DataModuleCreate(db.settings());
+        const auto waits = [](TDM& dm) {
+            SqlResult result = dm.exec("SELECT @@SESSION.lock_wait_timeout, "
+                                       "@@SESSION.innodb_lock_wait_timeout, "
+                                       "@@SESSION.wait_timeout, @@SESSION.net_write_timeout");
+            result.next();
+            return QStringList{result.value(0).toString(), result.value(1).toString(),
+                               result.value(2).toString(), result.value(3).toString()};
+        };
+        const QStringList own = waits(first);
+        {
+            NamedLock held(first, "ponto.teste", 1);
+            QVERIFY(held.isHeld());
+            const QString idle = QString::number(NamedLock::IdleLimitSeconds);
+            QCOMPARE(waits(first), (QStringList{"1", "1", idle, idle}));
+            NamedLock other(second, "ponto.teste", 1);
+            QVERIFY(!other.isHeld());
+            QCOMPARE(waits(second), own); // a lock not taken leaves nothing changed
+        }
+        QCOMPARE(waits(first), own);
+        NamedLock after(second, "ponto.teste", 1);
+        QVERIFY(after.isHeld()); // the guard released it on leaving scope
     }
 };
 

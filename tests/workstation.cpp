@@ -4,11 +4,16 @@
 //   ponto-workstation DATABASE build CODE FIRST LAST ROUNDS
 //       builds the day sheet ROUNDS times; prints "rows total" of each build, and "mixed" when
 //       a build read back a row of another employee
+//   ponto-workstation DATABASE hold
+//       takes the day sheet's lock, prints "held" and waits to be stopped or killed
+#include "db/NamedLock.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/PunchRecorder.h"
 #include "tests/TestSupport.h"
 #include "timesheet/DaySheetBuilder.h"
+
+#include <QThread>
 
 #include <cstdio>
 
@@ -17,12 +22,18 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < (args.value(2) == "punch" ? 6 : 7))
+    if (args.size() < (args.value(2) == "hold" ? 3 : args.value(2) == "punch" ? 6 : 7))
         return 2;
     TDM dm(nullptr);
     startDataModule(dm, {TestDatabase::port(), "127.0.0.1", args[1]});
     try {
-        if (args[2] == "punch") {
+        if (args[2] == "hold") {
+            NamedLock lock(dm, DaySheetBuilder::LockName, DaySheetBuilder::LockTimeoutSeconds);
+            std::printf("%s\n", lock.isHeld() ? "held" : "busy");
+            std::fflush(stdout);
+            for (;;)
+                QThread::sleep(1);
+        } else if (args[2] == "punch") {
             PunchList list(dm);
             EmployeeLookup lookup(dm);
             int recorded = 0, other = 0;
