@@ -10,6 +10,23 @@
 #include <algorithm>
 #include <utility>
 
+// A counter of the server's status (Bytes_sent, Questions) over a piece of work, less what
+// reading the counter itself adds; the work must be alone on the server.
+template <class Db, class Work> qint64 serverCounter(Db& db, const char* name, Work work)
+{
+    const auto read = [&] {
+        return db
+            .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema."
+                                   "GLOBAL_STATUS WHERE VARIABLE_NAME = '%1'")
+                        .arg(QLatin1String(name)))
+            .toLongLong();
+    };
+    const qint64 a = read(), b = read(); // b - a: one reading's own share
+    work();
+    const qint64 c = read();
+    return c - b - (b - a);
+}
+
 inline double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());

@@ -1,6 +1,7 @@
 // The day sheet build for one employee with a year of punches (365 dates x 4), against the
 // floor of the statements it cannot avoid, and with 10,000 and 1,000,000 rows in ponto.
 #include "bench/BenchSupport.h"
+#include "db/DaySheetGateway.h"
 #include "db/UDm.h"
 #include "tests/TestSupport.h"
 #include "timesheet/DaySheetBuilder.h"
@@ -26,7 +27,7 @@ void fillOthers(TestDatabase& db, int rows)
     db.sql("ANALYZE TABLE ponto");
 }
 
-// Truncate, one SELECT of the punches, one INSERT of 365 rows, one SUM: nothing else.
+// Truncate, one SELECT of the punches, one INSERT of 365 rows: nothing else.
 double floorMs(TDM& dm, const QVector<DaySheetRow>& rows)
 {
     QString insert = QStringLiteral("INSERT INTO pontocontadortemp (codigofuncionario, "
@@ -50,9 +51,6 @@ double floorMs(TDM& dm, const QVector<DaySheetRow>& rows)
         dm.execText("TRUNCATE TABLE pontocontadortemp");
         dm.exec(select, {{"DataI", First}, {"Dataf", First.addDays(364)}, {"Mnome", 1.0}});
         dm.exec(insert, params);
-        dm.exec("SELECT SUM(TIME_TO_SEC(totalhoras)) FROM pontocontadortemp WHERE "
-                "codigofuncionario = :Mnome",
-                {{"Mnome", 1.0}});
     });
 }
 
@@ -61,6 +59,33 @@ double buildMs(TDM& dm)
     return medianMs(Rounds, [&] {
         DaySheetBuilder(dm).build(1, "Ana", First, First.addDays(364), DaySheetVariant::Report);
     });
+}
+
+// What the server sends for one employee's one-month day sheet (88 punches) when every punch
+// keeps a 200 KB photo, against the same punches without photos.
+void bytesWithPhotos(TestDatabase& db, TDM& dm)
+{
+    const QByteArray photo = cameraPhoto(200 * 1024);
+    for (const int code : {1001, 1002})
+        db.sql("INSERT INTO ponto (codigofuncionario, nomefuncionario, foto, data, hora, c, senha) "
+               "SELECT :code, 'Bia', :foto, DATE '2025-03-03' + INTERVAL (seq DIV 4) DAY, "
+               "ELT(seq % 4 + 1, '08:00:00', '12:00:00', '13:00:00', '17:30:00'), 1, 'B1' "
+               "FROM seq_0_to_87",
+               {{"code", code},
+                {"foto",
+                 code == 1001 ? QVariant(photo) : QVariant(QMetaType(QMetaType::QByteArray))}});
+    const auto sent = [&](int code) {
+        return serverCounter(db, "BYTES_SENT", [&] {
+            DaySheetBuilder(dm).build(code, "Bia", QDate(2025, 3, 1), QDate(2025, 3, 31),
+                                      DaySheetVariant::Correction);
+        });
+    };
+    sent(1002); // the first build of a connection checks the table's columns once
+    const qint64 with = sent(1001), without = sent(1002);
+    std::printf("  bytes sent for one month (88 punches): photos of %lld bytes %lld, no photos "
+                "%lld, ratio %.3f (goal <= 1.05)\n",
+                static_cast<long long>(photo.size()), static_cast<long long>(with),
+                static_cast<long long>(without), double(with) / without);
 }
 
 } // namespace
@@ -85,10 +110,11 @@ int main(int argc, char** argv)
                 qPrintable(sheet.periodTotal));
     const double floor = floorMs(dm, sheet.rows);
     const double small = buildMs(dm);
-    std::printf("  floor (truncate, select, insert, sum)  %7.2f ms\n", floor);
+    std::printf("  floor (truncate, select, insert)        %7.2f ms\n", floor);
     std::printf("  build, 10,000 rows in ponto             %7.2f ms  ratio to floor: %.2f (goal "
                 "<= 1.5)\n",
                 small, small / floor);
+    bytesWithPhotos(db, dm);
     fillOthers(db, 1000000);
     const double large = buildMs(dm);
     std::printf("  build, 1,000,000 rows in ponto          %7.2f ms  ratio to 10,000: %.2f (goal "

@@ -113,5 +113,29 @@ int main(int argc, char** argv)
     std::printf("  %d single-employee reports, each built and written as PDF  %7.3f s\n", Employees,
                 singleS);
     std::printf("  ratio: %.2f (goal <= 1.2)\n", wholeS / singleS);
+
+    // The same month where every punch keeps a 200 KB photo, as punches of the terminal do:
+    // the day sheets never show one, so none should cross the wire.
+    TestDatabase photos("bench_monthend_fotos");
+    fill(photos);
+    const QByteArray photo = cameraPhoto(200 * 1024);
+    photos.sql("UPDATE ponto SET foto = :foto", {{"foto", photo}});
+    TDM photosDm(nullptr, "bench_fotos");
+    photosDm.DataModuleCreate(photos.settings());
+    QList<double> without, with;
+    const auto timeDocument = [&](TDM& on, QList<double>& into) {
+        QElapsedTimer timer;
+        timer.start();
+        wholeDocument(on, dir.filePath("todos.pdf"));
+        into << timer.nsecsElapsed() / 1e6;
+    };
+    for (int round = 0; round < Rounds; ++round) {
+        timeDocument(round % 2 ? photosDm : dm, round % 2 ? with : without);
+        timeDocument(round % 2 ? dm : photosDm, round % 2 ? without : with);
+    }
+    std::printf("  whole document, punches with %lld-byte photos  %7.3f s, without  %7.3f s, "
+                "ratio %.2f (goal <= 1.2)\n",
+                static_cast<long long>(photo.size()), median(with) / 1000, median(without) / 1000,
+                median(with) / median(without));
     return 0;
 }

@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     const QByteArray photo = cameraPhoto(150 * 1024);
     const QByteArray bigPhoto = cameraPhoto(5 * 1024 * 1024);
     constexpr int WarmUp = 50;
-    const int employees = WarmUp + Rounds * PerRound;
+    const int employees = WarmUp + Rounds * PerRound + 20;
 
     Workstation small("bench_punch", 1000, photo, employees);
     std::printf("punch (RecordPunch) with a %lld-byte JPEG photo, %d rounds of %d\n",
@@ -107,6 +107,13 @@ int main(int argc, char** argv)
     print("SELECT 1 round trip", roundTrip);
     print("RecordPunch, 1,000 rows in ponto", punch);
     std::printf("  ratio of medians: %.2f (goal <= 6)\n", punch.median() / roundTrip.median());
+    constexpr int Counted = 20;
+    const qint64 statements = serverCounter(small.db, "QUESTIONS", [&] {
+        for (int i = 0; i < Counted; ++i)
+            small.punch();
+    });
+    std::printf("  statements per punch (server's Questions): %.1f\n",
+                double(statements) / Counted);
 
     {
         Workstation large("bench_punch_large", 1000000, photo, employees);
