@@ -101,31 +101,25 @@ self_test() {
     'timesheet/DaySheetBuilder.cpp|const char* q = "truncate table pontocontadortemp";'
     'registry/EmployeeRegistry.cpp|const char* q = "SELECT GET_LOCK(1, 5)";'
   )
-  local item file include
-  for item in "${cases[@]}"; do
-    file=${item%%|*}
-    include=${item#*|}
+  # Plants a line in a fresh copy of the tree and expects the check to refuse it.
+  plant() {
+    local file=$1 line=$2 what=$3
     rm -rf "${copy:?}"/*
     for f in "${!folder_floor[@]}"; do [ -d "$root/$f" ] && cp -r "$root/$f" "$copy/"; done
-    printf '#include "%s"\n' "$include" >>"$copy/$file"
+    printf '%s\n' "$line" >>"$copy/$file"
     if check "$copy" "$floors" >/dev/null; then
-      echo "not caught: $file including $include"
+      echo "not caught: $what"
       failed=1
     else
-      echo "caught: $file including $include"
+      echo "caught: $what"
     fi
+  }
+  local item
+  for item in "${cases[@]}"; do
+    plant "${item%%|*}" "#include \"${item#*|}\"" "${item%%|*} including ${item#*|}"
   done
   for item in "${statements[@]}"; do
-    file=${item%%|*}
-    rm -rf "${copy:?}"/*
-    for f in "${!folder_floor[@]}"; do [ -d "$root/$f" ] && cp -r "$root/$f" "$copy/"; done
-    printf '%s\n' "${item#*|}" >>"$copy/$file"
-    if check "$copy" "$floors" >/dev/null; then
-      echo "not caught: a statement in $file"
-      failed=1
-    else
-      echo "caught: a statement in $file"
-    fi
+    plant "${item%%|*}" "${item#*|}" "a statement in ${item%%|*}"
   done
   return $failed
 }
