@@ -372,11 +372,29 @@ private slots:
                     ++faults;
             }
         };
+        // Whoever else reads the work table meanwhile finds one build's rows, never two.
+        std::atomic<bool> building = true;
+        std::atomic<int> mixedReads = 0, reads = 0;
+        std::thread reader([&] {
+            TDM own(nullptr, QStringLiteral("reader"));
+            startDataModule(own, settings);
+            while (building) {
+                SqlResult result = own.exec(QStringLiteral(
+                    "SELECT COUNT(DISTINCT codigofuncionario) FROM pontocontadortemp"));
+                if (result.next() && result.value(0).toInt() > 1)
+                    ++mixedReads;
+                ++reads;
+            }
+        });
         std::thread first(workstation, ana, 20, QStringLiteral("80:00:00"));
         std::thread second(workstation, bia, 20, QStringLiteral("20:00:00"));
         first.join();
         second.join();
+        building = false;
+        reader.join();
         QCOMPARE(faults.load(), 0);
+        QVERIFY(reads > 0);
+        QCOMPARE(mixedReads.load(), 0);
     }
 
     // Every employee's day sheet of a period.
