@@ -700,6 +700,21 @@ private slots:
             << "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"";
         QTest::newRow("sign further in is no formula") << "Ana-Maria = chefe"
                                                        << "Ana-Maria = chefe";
+        // A spreadsheet skips the blanks before a formula.
+        QTest::newRow("blanks before equals") << "  =SOMA(A1:A9)"
+                                              << "\"'  =SOMA(A1:A9)\"";
+        QTest::newRow("blank before plus") << " +55 11"
+                                           << "\"' +55 11\"";
+        QTest::newRow("no-break space before minus") << "\u00a0-2+3"
+                                                     << "\"'\u00a0-2+3\"";
+        QTest::newRow("line break before at") << "\n@SOMA(1)"
+                                              << "\"'\n@SOMA(1)\"";
+        QTest::newRow("blank before tab") << " \tAna"
+                                          << "\"' \tAna\"";
+        QTest::newRow("blanks before a name") << "  Ana Lima"
+                                              << "  Ana Lima";
+        QTest::newRow("blanks only") << "   "
+                                     << "   ";
     }
 
     void csvTextFields()
