@@ -178,7 +178,7 @@ SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
     for (const auto& param : params)
         if (!statement.hasName(param.first))
             throw std::logic_error("statement has no placeholder :" + param.first.toStdString());
-    checkPacketSize(params);
+    checkPacketSize(statement.positions(), params);
     SqlResult result;
     const bool ok = statement.execute(params, &result);
     const PreparedStatement::Error error = statement.error();
@@ -204,20 +204,60 @@ SqlResult TDM::read(const QString& sql, const SqlParams& params, Keep keep)
     return exec(sql, params, keep);
 }
 
-void TDM::checkPacketSize(const SqlParams& params)
+namespace {
+
+qint64 lengthPrefix(qint64 length)
+{
+    return length < 251 ? 1 : length < 65536 ? 3 : length < 16777216 ? 4 : 9;
+}
+
+// The bytes one value takes in the execution packet, as PreparedStatement binds it.
+qint64 valueBytes(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return 8;
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+        return 13; // a length byte and at most 12
+    case QMetaType::QByteArray:
+        return lengthPrefix(value.toByteArray().size()) + value.toByteArray().size();
+    default:
+        if (value.isNull() && value.typeId() != QMetaType::QString)
+            return 0;
+        const qint64 length = value.toString().toUtf8().size();
+        return lengthPrefix(length) + length;
+    }
+}
+
+} // namespace
+
+void TDM::checkPacketSize(const QStringList& positions, const SqlParams& params)
 {
     // Values larger than the server's max_allowed_packet make it drop the link, and the client
     // library says only that the server has gone away: a photo too large for the server failed
-    // every punch of that employee that way. Said before anything is sent instead.
-    qint64 size = 0;
-    for (const auto& param : params) {
-        const QVariant& value = param.second;
-        size += 16 + (value.typeId() == QMetaType::QByteArray ? value.toByteArray().size()
-                      : value.typeId() == QMetaType::QString  ? value.toString().size() * 3
-                                                              : 8);
-    }
+    // every punch of that employee that way. Said before anything is sent instead, so the
+    // count must be the packet's own: one byte short and the server drops the link anyway.
+    // The execution as the client library sends it: command, statement id, flags and
+    // iteration count (10 bytes), a bit a placeholder for NULL, a byte saying that types
+    // follow and two bytes of type a placeholder, then the value at each placeholder.
+    QHash<QString, const QVariant*> byName;
+    for (const auto& param : params)
+        byName.insert(param.first, &param.second);
+    const qint64 count = positions.size();
+    qint64 size = 10 + (count + 7) / 8 + 1 + 2 * count;
+    for (const QString& name : positions)
+        if (const QVariant* value = byName.value(name))
+            size += valueBytes(*value);
     constexpr qint64 SmallestLimit = 1024; // no server takes a smaller max_allowed_packet
-    if (size <= SmallestLimit)
+    if (size < SmallestLimit)
         return;
     if (m_maxPacket == 0) {
         QSqlQuery query(MyConnection1());
@@ -227,10 +267,11 @@ void TDM::checkPacketSize(const SqlParams& params)
             fail(query.lastError(), elapsed.elapsed());
         m_maxPacket = query.value(0).toLongLong();
     }
-    if (size > m_maxPacket)
+    // The server takes packets shorter than its limit only.
+    if (size >= m_maxPacket)
         throw DatabaseError(ER_NET_PACKET_TOO_LARGE,
-                            QStringLiteral("O comando levaria cerca de %1 bytes; o servidor aceita "
-                                           "até %2 (max_allowed_packet).")
+                            QStringLiteral("O comando levaria %1 bytes; o servidor aceita "
+                                           "menos de %2 (max_allowed_packet).")
                                 .arg(size)
                                 .arg(m_maxPacket));
 }

@@ -135,7 +135,7 @@ private:
     QString m_connectionName;
     ConnectionSettings m_settings;
     // Throws DatabaseError when the values are larger than the server takes in one packet.
-    void checkPacketSize(const SqlParams& params);
+    void checkPacketSize(const QStringList& positions, const SqlParams& params);
 
     QHash<QString, std::shared_ptr<PreparedStatement>> m_statements;
     qint64 m_maxPacket = 0; // the server's max_allowed_packet; 0 until it is asked for

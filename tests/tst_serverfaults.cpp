@@ -3,6 +3,7 @@
 #include "app/UPrincipal.h"
 #include "correction/PunchEditModel.h"
 #include "correction/UAlteracaoPonto.h"
+#include "db/DatabaseError.h"
 #include "db/EmployeeList.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
@@ -396,6 +397,73 @@ private slots:
                      .toInt(),
                  2);
         QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto WHERE senha = 'A1'").toInt(), 1);
+    }
+
+    // Values against the server's max_allowed_packet, counted in the statement's packet as the
+    // client library sends it: one byte more than fits is refused before anything is sent and
+    // the link stays; the most that fits goes through. Each row's overhead is the packet beside
+    // its bytes: command, statement id, flags and count (10), NULL bits (1), "types follow"
+    // (1), two bytes of type and a length of 4 bytes for each placeholder, 8 for a number.
+    void packetSizeAgainstTheServersLimit_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("copies"); // placeholders the bytes go to
+        QTest::addColumn<int>("overhead");
+        QTest::addColumn<bool>("fits");
+        for (bool fits : {false, true}) {
+            const char* how = fits ? "the most that fits" : "one byte more";
+            QTest::addRow("one value, %s", how) << "SELECT LENGTH(:b)" << 1 << 18 << fits;
+            QTest::addRow("with a number, %s", how) << "SELECT LENGTH(:b) + :n" << 1 << 28 << fits;
+            QTest::addRow("the value twice, %s", how)
+                << "SELECT LENGTH(:b) + LENGTH(:b)" << 2 << 24 << fits;
+        }
+    }
+
+    void packetSizeAgainstTheServersLimit()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, copies);
+        QFETCH(int, overhead);
+        QFETCH(bool, fits);
+        QVERIFY(server.start());
+        constexpr int Limit = 1048576;
+        server.sql(QStringLiteral("SET GLOBAL max_allowed_packet = %1").arg(Limit));
+        struct Restore
+        {
+            PrivateServer& server;
+            ~Restore() { server.sql("SET GLOBAL max_allowed_packet = 67108864"); }
+        } restore{server};
+        FakeMessages boxes;
+        DM = new TDM;
+        startDataModule(*DM, server.settings()); // the session keeps the limit it started with
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        SqlResult id = DM->exec("SELECT CONNECTION_ID()");
+        QVERIFY(id.next());
+        const qlonglong link = id.value(0).toLongLong();
+
+        // The server takes packets shorter than its limit: the most bytes that keep the packet
+        // below it, or one more.
+        const int largest = (Limit - 1 - overhead) / copies;
+        const QByteArray bytes(fits ? largest : largest + 1, 'x');
+        SqlParams params{{"b", bytes}};
+        if (sql.contains(":n"))
+            params.append({"n", 1});
+        try {
+            SqlResult result = DM->exec(sql, params);
+            QVERIFY2(fits, "sent although it does not fit");
+            QVERIFY(result.next());
+            QCOMPARE(result.value(0).toLongLong(),
+                     qlonglong(bytes.size()) * copies + (params.size() - 1));
+        } catch (const DatabaseError& error) {
+            QVERIFY2(!fits, qPrintable(error.text()));
+            QCOMPARE(error.kind(), DatabaseError::Kind::PacketTooLarge);
+            QVERIFY2(error.detail().contains(QString::number(Limit)), qPrintable(error.detail()));
+        }
+        // Refused here, not by the server: that would have dropped the link.
+        QVERIFY(DM->isConnected());
+        id = DM->exec("SELECT CONNECTION_ID()");
+        QVERIFY(id.next());
+        QCOMPARE(id.value(0).toLongLong(), link);
     }
 
     // A server that stops answering ends the punch within the read timeout with the error
