@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 #include "db/PreparedStatement.h"
 #include "db/ProfileFile.h"
+#include "db/ServerGreeting.h"
 #include "db/Tables.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <errmsg.h>
 #include <mysqld_error.h>
 
 TDM* DM = nullptr;
@@ -90,11 +92,19 @@ void TDM::applySettings()
     db.setDatabaseName(m_settings.database);
     db.setUserName(UserName);
     db.setPassword(Password);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
-                             .arg(ConnectTimeoutSeconds)
-                             .arg(IoTimeoutSeconds));
 }
+
+namespace {
+
+QString connectOptions(int connectSeconds)
+{
+    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                          "MYSQL_OPT_WRITE_TIMEOUT=%2")
+        .arg(connectSeconds)
+        .arg(TDM::IoTimeoutSeconds);
+}
+
+} // namespace
 
 bool TDM::isConnected() const
 {
@@ -111,20 +121,68 @@ QSqlDatabase TDM::MyConnection1()
                                           "um número de 0 a 65535. Nenhuma conexão foi "
                                           "tentada.")
                                .arg(m_settings.port));
+        // A handler that runs while a wait's event loop does (a timer's) finds no connection.
+        if (ServerGreeting::isWaiting())
+            throw AppError(QStringLiteral("O programa ainda está esperando a resposta do "
+                                          "servidor do banco de dados. Tente de novo em "
+                                          "instantes."));
         m_statements.clear();
         m_maxPacket = 0;
         m_checked.clear();
-        if (!db.open()) {
-            // Whatever the client library says while connecting, the server was not reached.
-            const QSqlError error = db.lastError();
-            const unsigned code = error.nativeErrorCode().toUInt();
-            const DatabaseError::Kind kind = DatabaseError::kindOf(code);
-            throw DatabaseError(
-                code, error.databaseText(),
-                kind == DatabaseError::Kind::LinkLost ? DatabaseError::Kind::Unreachable : kind);
-        }
+        open(db);
     }
     return db;
+}
+
+void TDM::open(QSqlDatabase& db)
+{
+    // A server that takes the connection and never answers held the window, blank and with
+    // no way out, for the whole connect limit. The first second goes as before; a server
+    // still silent then is waited for in an event loop, where the windows show the wait with
+    // "Cancelar", and connected to once it speaks, within what is left of the limit.
+    const bool canWait = ServerGreeting::canWait();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    db.setConnectOptions(connectOptions(canWait ? QuietConnectSeconds : ConnectTimeoutSeconds));
+    if (db.open())
+        return;
+    const DatabaseError::Kind kind =
+        DatabaseError::kindOf(db.lastError().nativeErrorCode().toUInt());
+    const bool timedOut =
+        (kind == DatabaseError::Kind::Unreachable || kind == DatabaseError::Kind::LinkLost) &&
+        elapsed.elapsed() >= QuietConnectSeconds * 1000 - 100;
+    if (!canWait || !timedOut)
+        failedToOpen(db);
+
+    const qint64 limitMs = ConnectTimeoutSeconds * 1000;
+    const ServerGreeting::Outcome outcome =
+        ServerGreeting::await(db.hostName(), db.port(), limitMs - elapsed.elapsed());
+    if (outcome == ServerGreeting::Outcome::Cancelled)
+        throw AppError(QStringLiteral("A conexão com o servidor do banco de dados foi cancelada. "
+                                      "Nada foi feito; tente de novo quando o servidor "
+                                      "responder."));
+    if (outcome == ServerGreeting::Outcome::Silent)
+        throw DatabaseError(CR_CONN_HOST_ERROR,
+                            QStringLiteral("Nenhuma resposta de %1, porta %2, em %3 segundos.")
+                                .arg(db.hostName())
+                                .arg(db.port())
+                                .arg(ConnectTimeoutSeconds),
+                            DatabaseError::Kind::Unreachable);
+    const qint64 leftSeconds = (limitMs - elapsed.elapsed()) / 1000;
+    db.setConnectOptions(connectOptions(static_cast<int>(qMax<qint64>(1, leftSeconds))));
+    if (!db.open())
+        failedToOpen(db);
+}
+
+void TDM::failedToOpen(const QSqlDatabase& db)
+{
+    // Whatever the client library says while connecting, the server was not reached.
+    const QSqlError error = db.lastError();
+    const unsigned code = error.nativeErrorCode().toUInt();
+    const DatabaseError::Kind kind = DatabaseError::kindOf(code);
+    throw DatabaseError(code, error.databaseText(),
+                        kind == DatabaseError::Kind::LinkLost ? DatabaseError::Kind::Unreachable
+                                                              : kind);
 }
 
 void TDM::closeConnection()

@@ -43,6 +43,9 @@ public:
     static const QString UserName;
     static const QString Password;
     static constexpr int ConnectTimeoutSeconds = 120;
+    // Connecting is first tried for this long as usual; a server still silent after it is
+    // waited for in an event loop, where the windows show the wait (db/ServerGreeting.h).
+    static constexpr int QuietConnectSeconds = 1;
     // How long one read from the server, or one write to it, may take before the link is
     // given up: a silent server or network path then ends the action instead of freezing the
     // window until TCP gives up. Longer than every wait the program asks the server for (the
@@ -128,6 +131,10 @@ private:
     [[noreturn]] void fail(unsigned code, const QString& text, qint64 elapsedMs);
 
     void applySettings();
+    // Opens the connection within ConnectTimeoutSeconds; throws DatabaseError, or AppError
+    // when the user gave the wait up.
+    void open(QSqlDatabase& db);
+    [[noreturn]] static void failedToOpen(const QSqlDatabase& db);
     void openSharedTables();
     void openTable(const QString& table, std::span<const ColumnDecl> columns,
                    QString* firstNome = nullptr);
