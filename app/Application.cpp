@@ -25,7 +25,8 @@ void TApplication::setUpLanguage()
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    // Handlers report their own failures through guarded(); this only catches what slipped by.
+    // Handlers report their own failures through guarded(); this only catches what slipped by,
+    // the same way: an AppError is reported and the program goes on, a fault ends it.
     guarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }

@@ -7,7 +7,8 @@ class TDM;
 struct ConnectionSettings;
 
 // The application object: Brazilian Portuguese for Qt's own texts and for dates, and a last
-// net so that no exception leaves an event handler.
+// net so that no exception leaves an event handler (an AppError is reported and the program
+// goes on; anything else ends it, see endOnFault).
 class TApplication : public QApplication
 {
 public:

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/UPrincipal.h"
 #include "db/UDm.h"
+#include "ui/ConnectingWindow.h"
 
 #include <cstdio>
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     }
 #endif
     TApplication app(argc, argv);
+    const ConnectingWindows connecting; // a silent server is waited for in sight, with Cancelar
     DM = new TDM(&app);
     startDataModule(*DM);
     auto* main = new TFrmPrincipal(*DM);

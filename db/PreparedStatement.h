@@ -40,6 +40,8 @@ public:
     // Placeholder names in the order of their first appearance.
     const QStringList& names() const { return m_names; }
     bool hasName(const QString& name) const { return m_nameSet.contains(name); }
+    // The name at each placeholder, in order; a name used twice is there twice.
+    const QStringList& positions() const { return m_positions; }
 
     // Values by placeholder name (without colon). False on failure, with error() set.
     bool execute(const QList<QPair<QString, QVariant>>& values, SqlResult* result);

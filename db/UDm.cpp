@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 #include "db/PreparedStatement.h"
 #include "db/ProfileFile.h"
+#include "db/ServerGreeting.h"
 #include "db/Tables.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <mysql.h>
+#include <errmsg.h>
 #include <mysqld_error.h>
 
 TDM* DM = nullptr;
@@ -91,11 +93,19 @@ void TDM::applySettings()
     db.setDatabaseName(m_settings.database);
     db.setUserName(UserName);
     db.setPassword(Password);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
-                             .arg(ConnectTimeoutSeconds)
-                             .arg(IoTimeoutSeconds));
 }
+
+namespace {
+
+QString connectOptions(int connectSeconds)
+{
+    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                          "MYSQL_OPT_WRITE_TIMEOUT=%2")
+        .arg(connectSeconds)
+        .arg(TDM::IoTimeoutSeconds);
+}
+
+} // namespace
 
 bool TDM::isConnected() const
 {
@@ -112,20 +122,68 @@ QSqlDatabase TDM::MyConnection1()
                                           "um número de 0 a 65535. Nenhuma conexão foi "
                                           "tentada.")
                                .arg(m_settings.port));
+        // A handler that runs while a wait's event loop does (a timer's) finds no connection.
+        if (ServerGreeting::isWaiting())
+            throw AppError(QStringLiteral("O programa ainda está esperando a resposta do "
+                                          "servidor do banco de dados. Tente de novo em "
+                                          "instantes."));
         m_statements.clear();
         m_maxPacket = 0;
         m_checked.clear();
-        if (!db.open()) {
-            // Whatever the client library says while connecting, the server was not reached.
-            const QSqlError error = db.lastError();
-            const unsigned code = error.nativeErrorCode().toUInt();
-            const DatabaseError::Kind kind = DatabaseError::kindOf(code);
-            throw DatabaseError(
-                code, error.databaseText(),
-                kind == DatabaseError::Kind::LinkLost ? DatabaseError::Kind::Unreachable : kind);
-        }
+        open(db);
     }
     return db;
+}
+
+void TDM::open(QSqlDatabase& db)
+{
+    // A server that takes the connection and never answers held the window, blank and with
+    // no way out, for the whole connect limit. The first second goes as before; a server
+    // still silent then is waited for in an event loop, where the windows show the wait with
+    // "Cancelar", and connected to once it speaks, within what is left of the limit.
+    const bool canWait = ServerGreeting::canWait();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    db.setConnectOptions(connectOptions(canWait ? QuietConnectSeconds : ConnectTimeoutSeconds));
+    if (db.open())
+        return;
+    const DatabaseError::Kind kind =
+        DatabaseError::kindOf(db.lastError().nativeErrorCode().toUInt());
+    const bool timedOut =
+        (kind == DatabaseError::Kind::Unreachable || kind == DatabaseError::Kind::LinkLost) &&
+        elapsed.elapsed() >= QuietConnectSeconds * 1000 - 100;
+    if (!canWait || !timedOut)
+        failedToOpen(db);
+
+    const qint64 limitMs = ConnectTimeoutSeconds * 1000;
+    const ServerGreeting::Outcome outcome =
+        ServerGreeting::await(db.hostName(), db.port(), limitMs - elapsed.elapsed());
+    if (outcome == ServerGreeting::Outcome::Cancelled)
+        throw AppError(QStringLiteral("A conexão com o servidor do banco de dados foi cancelada. "
+                                      "Nada foi feito; tente de novo quando o servidor "
+                                      "responder."));
+    if (outcome == ServerGreeting::Outcome::Silent)
+        throw DatabaseError(CR_CONN_HOST_ERROR,
+                            QStringLiteral("Nenhuma resposta de %1, porta %2, em %3 segundos.")
+                                .arg(db.hostName())
+                                .arg(db.port())
+                                .arg(ConnectTimeoutSeconds),
+                            DatabaseError::Kind::Unreachable);
+    const qint64 leftSeconds = (limitMs - elapsed.elapsed()) / 1000;
+    db.setConnectOptions(connectOptions(static_cast<int>(qMax<qint64>(1, leftSeconds))));
+    if (!db.open())
+        failedToOpen(db);
+}
+
+void TDM::failedToOpen(const QSqlDatabase& db)
+{
+    // Whatever the client library says while connecting, the server was not reached.
+    const QSqlError error = db.lastError();
+    const unsigned code = error.nativeErrorCode().toUInt();
+    const DatabaseError::Kind kind = DatabaseError::kindOf(code);
+    throw DatabaseError(code, error.databaseText(),
+                        kind == DatabaseError::Kind::LinkLost ? DatabaseError::Kind::Unreachable
+                                                              : kind);
 }
 
 void TDM::closeConnection()
@@ -182,7 +240,7 @@ SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
     for (const auto& param : params)
         if (!statement.hasName(param.first))
             throw std::logic_error("statement has no placeholder :" + param.first.toStdString());
-    checkPacketSize(params);
+    checkPacketSize(statement.positions(), params);
     SqlResult result;
     const bool ok = statement.execute(params, &result);
     const PreparedStatement::Error error = statement.error();
@@ -208,20 +266,60 @@ SqlResult TDM::read(const QString& sql, const SqlParams& params, Keep keep)
     return exec(sql, params, keep);
 }
 
-void TDM::checkPacketSize(const SqlParams& params)
+namespace {
+
+qint64 lengthPrefix(qint64 length)
+{
+    return length < 251 ? 1 : length < 65536 ? 3 : length < 16777216 ? 4 : 9;
+}
+
+// The bytes one value takes in the execution packet, as PreparedStatement binds it.
+qint64 valueBytes(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return 8;
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+        return 13; // a length byte and at most 12
+    case QMetaType::QByteArray:
+        return lengthPrefix(value.toByteArray().size()) + value.toByteArray().size();
+    default:
+        if (value.isNull() && value.typeId() != QMetaType::QString)
+            return 0;
+        const qint64 length = value.toString().toUtf8().size();
+        return lengthPrefix(length) + length;
+    }
+}
+
+} // namespace
+
+void TDM::checkPacketSize(const QStringList& positions, const SqlParams& params)
 {
     // Values larger than the server's max_allowed_packet make it drop the link, and the client
     // library says only that the server has gone away: a photo too large for the server failed
-    // every punch of that employee that way. Said before anything is sent instead.
-    qint64 size = 0;
-    for (const auto& param : params) {
-        const QVariant& value = param.second;
-        size += 16 + (value.typeId() == QMetaType::QByteArray ? value.toByteArray().size()
-                      : value.typeId() == QMetaType::QString  ? value.toString().size() * 3
-                                                              : 8);
-    }
+    // every punch of that employee that way. Said before anything is sent instead, so the
+    // count must be the packet's own: one byte short and the server drops the link anyway.
+    // The execution as the client library sends it: command, statement id, flags and
+    // iteration count (10 bytes), a bit a placeholder for NULL, a byte saying that types
+    // follow and two bytes of type a placeholder, then the value at each placeholder.
+    QHash<QString, const QVariant*> byName;
+    for (const auto& param : params)
+        byName.insert(param.first, &param.second);
+    const qint64 count = positions.size();
+    qint64 size = 10 + (count + 7) / 8 + 1 + 2 * count;
+    for (const QString& name : positions)
+        if (const QVariant* value = byName.value(name))
+            size += valueBytes(*value);
     constexpr qint64 SmallestLimit = 1024; // no server takes a smaller max_allowed_packet
-    if (size <= SmallestLimit)
+    if (size < SmallestLimit)
         return;
     if (m_maxPacket == 0) {
         QSqlQuery query(MyConnection1());
@@ -231,10 +329,11 @@ void TDM::checkPacketSize(const SqlParams& params)
             fail(query.lastError(), elapsed.elapsed());
         m_maxPacket = query.value(0).toLongLong();
     }
-    if (size > m_maxPacket)
+    // The server takes packets shorter than its limit only.
+    if (size >= m_maxPacket)
         throw DatabaseError(ER_NET_PACKET_TOO_LARGE,
-                            QStringLiteral("O comando levaria cerca de %1 bytes; o servidor aceita "
-                                           "até %2 (max_allowed_packet).")
+                            QStringLiteral("O comando levaria %1 bytes; o servidor aceita "
+                                           "menos de %2 (max_allowed_packet).")
                                 .arg(size)
                                 .arg(m_maxPacket));
 }

@@ -44,6 +44,9 @@ public:
     static const QString UserName;
     static const QString Password;
     static constexpr int ConnectTimeoutSeconds = 120;
+    // Connecting is first tried for this long as usual; a server still silent after it is
+    // waited for in an event loop, where the windows show the wait (db/ServerGreeting.h).
+    static constexpr int QuietConnectSeconds = 1;
     // How long one read from the server, or one write to it, may take before the link is
     // given up: a silent server or network path then ends the action instead of freezing the
     // window until TCP gives up. Longer than every wait the program asks the server for (the
@@ -134,6 +137,10 @@ private:
     void applySettings();
     // The client library's handle of the open connection.
     st_mysql* clientHandle();
+    // Opens the connection within ConnectTimeoutSeconds; throws DatabaseError, or AppError
+    // when the user gave the wait up.
+    void open(QSqlDatabase& db);
+    [[noreturn]] static void failedToOpen(const QSqlDatabase& db);
     void openSharedTables();
     void openTable(const QString& table, std::span<const ColumnDecl> columns,
                    QString* firstNome = nullptr);
@@ -141,7 +148,7 @@ private:
     QString m_connectionName;
     ConnectionSettings m_settings;
     // Throws DatabaseError when the values are larger than the server takes in one packet.
-    void checkPacketSize(const SqlParams& params);
+    void checkPacketSize(const QStringList& positions, const SqlParams& params);
 
     QHash<QString, std::shared_ptr<PreparedStatement>> m_statements;
     qint64 m_maxPacket = 0; // the server's max_allowed_packet; 0 until it is asked for

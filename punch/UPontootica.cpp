@@ -2,6 +2,7 @@
 
 #include "correction/ULiberacao.h"
 #include "db/Formats.h"
+#include "db/ServerGreeting.h"
 #include "db/UDm.h"
 #include "punch/MultiSortProxy.h"
 #include "punch/PunchList.h"
@@ -304,7 +305,8 @@ void TFrmPontootica::Panel5Click()
 
 void TFrmPontootica::autoRefresh()
 {
-    if (!MyPonto->isOpen())
+    // While a connection waits for a silent server, the window in front says so already.
+    if (!MyPonto->isOpen() || ServerGreeting::isWaiting())
         return;
     const bool ok = guarded([this] { MyPonto->refresh(); });
     if (!ok)

@@ -60,6 +60,13 @@ QString EmployeeRegistry::check(const Form& form)
         return {};
     if (form.senha.isEmpty() || form.senha.size() > PasswordLength)
         return QStringLiteral("A senha deve ter de 1 a %1 caracteres.").arg(PasswordLength);
+    // Stored in upper case, which can be longer ("ß" is "SS"): the server would refuse it, or
+    // without strict mode cut it to another employee's password.
+    if (const qsizetype stored = form.senha.toUpper().size(); stored > PasswordLength)
+        return QStringLiteral("Em maiúsculas, como é gravada, esta senha fica com %1 caracteres; "
+                              "a senha deve ter de 1 a %2.")
+            .arg(stored)
+            .arg(PasswordLength);
     if (blankAtAnEnd(form.senha))
         return QStringLiteral("A senha não pode começar nem terminar com espaço.");
     return {};

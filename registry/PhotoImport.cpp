@@ -34,11 +34,22 @@ Result fromFile(const QString& path)
     const QByteArray format = reader.format();
     if (format != "png" && format != "jpeg" && format != "bmp")
         return {{}, NotAPicture};
+    // The size its header gives, before anything is decoded: a small file can claim a huge
+    // picture, whose decoding would hold the window for half a minute or more.
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return {{}, NotAPicture};
+    if (qint64(stored.width()) * stored.height() > MaxPixels)
+        return {{},
+                QStringLiteral("A foto tem mais de %1 megapixels (%L2 × %L3 pixels). Escolha uma "
+                               "foto menor.")
+                    .arg(MaxPixels / 1000000)
+                    .arg(stored.width())
+                    .arg(stored.height())};
     reader.setAutoTransform(true);
     // Decoded at the size it is shown where the format can (JPEG), so a phone photo larger
     // than the decoder's memory limit still loads. The size asked is before the turn.
-    const QSize stored = reader.size();
-    if (stored.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
         const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
         const QSize upright = turned ? stored.transposed() : stored;
         const QSize shown = fitted(upright);

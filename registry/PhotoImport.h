@@ -12,6 +12,7 @@ namespace PhotoImport {
 
 constexpr QSize Box{160, 137}; // the terminal shows photos at their own size in this box
 constexpr qint64 MaxFileBytes = 20 * 1024 * 1024;
+constexpr qint64 MaxPixels = 100'000'000; // a phone photo has 12 to 50 million
 constexpr int JpegQuality = 90;
 
 struct Result

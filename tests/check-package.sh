@@ -33,7 +33,7 @@ grep -q ' ./opt/ponto/Admin.ini -> /etc/ponto/Admin.ini$' <<<"$contents" ||
 grep -q '^-rwxr-xr-x .* ./opt/ponto/ponto$' <<<"$contents" || fail "the program is not executable"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6sql6-mysql fonts-liberation libqt6widgets6 libqt6printsupport6 libmariadb3; do
+for package in libqt6sql6-mysql fonts-liberation libqt6widgets6 libqt6printsupport6 libqt6network6 libmariadb3; do
   grep -q "\\b$package\\b" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -I "$deb" conffiles)" = /etc/ponto/Admin.ini ] ||

@@ -338,6 +338,38 @@ private slots:
         QVERIFY(again.value(0).toLongLong() != connectionId);
     }
 
+    // Inside a unit a lost link is not mended by sending the one read again: what the unit
+    // held on the old link (here a named lock) is gone, so the unit fails and its caller starts
+    // it again as a whole, from taking the lock.
+    void lostLinkInsideAUnitStartsTheUnitAgain()
+    {
+        TDM dm(nullptr, "unit");
+        startDataModule(dm, db.settings());
+        int starts = 0;
+        const auto unitOnce = [&] {
+            ++starts;
+            const TDM::Unit unit(dm);
+            SqlResult lock = dm.exec("SELECT GET_LOCK('datamodule unit', 5), CONNECTION_ID()");
+            if (!lock.next() || lock.value(0).toInt() != 1)
+                throw AppError("lock not taken");
+            if (starts == 1)
+                db.sql(QStringLiteral("KILL CONNECTION %1").arg(lock.value(1).toLongLong()));
+            SqlResult held = dm.read("SELECT IS_USED_LOCK('datamodule unit') = CONNECTION_ID()");
+            const bool ok = held.next() && held.value(0).toInt() == 1;
+            dm.exec("SELECT RELEASE_LOCK('datamodule unit')");
+            return ok;
+        };
+        bool heldToTheEnd = false;
+        try {
+            heldToTheEnd = unitOnce();
+        } catch (const DatabaseError& error) {
+            QCOMPARE(error.kind(), DatabaseError::Kind::LinkLost);
+            heldToTheEnd = unitOnce();
+        }
+        QCOMPARE(starts, 2);
+        QVERIFY(heldToTheEnd);
+    }
+
     void closedConnectionOpensOnDemand()
     {
         TDM dm(nullptr, "ondemand");

@@ -75,6 +75,42 @@ QByteArray picture(const char* format, QSize size, QImage::Format pixels = QImag
     return bytes;
 }
 
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A small picture whose header claims another size: a few hundred bytes that say "huge".
+QByteArray claimingSize(const char* format, QSize size)
+{
+    QByteArray bytes = picture(format, QSize(8, 8));
+    const auto put = [&](qsizetype at, quint32 value, int width, bool bigEndian) {
+        for (int i = 0; i < width; ++i)
+            bytes[at + i] = char(value >> (8 * (bigEndian ? width - 1 - i : i)));
+    };
+    const QByteArrayView kind(format);
+    if (kind == "PNG") {
+        // IHDR: length, type, width, height, ..., then its CRC over type and data.
+        put(16, size.width(), 4, true);
+        put(20, size.height(), 4, true);
+        put(29, crc32(bytes.mid(12, 17)), 4, true);
+    } else if (kind == "JPEG") {
+        const qsizetype frame = bytes.indexOf("\xff\xc0"); // marker, length, precision, then size
+        put(frame + 5, size.height(), 2, true);
+        put(frame + 7, size.width(), 2, true);
+    } else {
+        put(18, size.width(), 4, false); // BMP: the info header's width and height
+        put(22, size.height(), 4, false);
+    }
+    return bytes;
+}
+
 // A JPEG as a phone stores a portrait: the pixels lying on their side, and an Exif
 // orientation tag (6: turn a quarter clockwise to show it).
 QByteArray sidewaysJpeg()
@@ -455,6 +491,18 @@ private slots:
         QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
         QTest::newRow("over 20 MB")
             << picture("BMP", QSize(10, 10)) + noise << QSize() << "mais de 20 MB";
+        // Refused by the size in the header, before any decoding.
+        const QString huge = "mais de 100 megapixels";
+        QTest::newRow("PNG header of 80000 x 80000")
+            << claimingSize("PNG", QSize(80000, 80000)) << QSize() << huge;
+        QTest::newRow("JPEG header of 65000 x 65000")
+            << claimingSize("JPEG", QSize(65000, 65000)) << QSize() << huge;
+        QTest::newRow("BMP header of 12000 x 12000")
+            << claimingSize("BMP", QSize(12000, 12000)) << QSize() << huge;
+        QTest::newRow("PNG header of 10001 x 10000")
+            << claimingSize("PNG", QSize(10001, 10000)) << QSize() << huge;
+        QTest::newRow("PNG header of 10000 x 10000, then too few pixels")
+            << claimingSize("PNG", QSize(10000, 10000)) << QSize() << "Não foi possível ler";
     }
 
     void photos()
@@ -700,6 +748,21 @@ private slots:
             << "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"";
         QTest::newRow("sign further in is no formula") << "Ana-Maria = chefe"
                                                        << "Ana-Maria = chefe";
+        // A spreadsheet skips the blanks before a formula.
+        QTest::newRow("blanks before equals") << "  =SOMA(A1:A9)"
+                                              << "\"'  =SOMA(A1:A9)\"";
+        QTest::newRow("blank before plus") << " +55 11"
+                                           << "\"' +55 11\"";
+        QTest::newRow("no-break space before minus") << "\u00a0-2+3"
+                                                     << "\"'\u00a0-2+3\"";
+        QTest::newRow("line break before at") << "\n@SOMA(1)"
+                                              << "\"'\n@SOMA(1)\"";
+        QTest::newRow("blank before tab") << " \tAna"
+                                          << "\"' \tAna\"";
+        QTest::newRow("blanks before a name") << "  Ana Lima"
+                                              << "  Ana Lima";
+        QTest::newRow("blanks only") << "   "
+                                     << "   ";
     }
 
     void csvTextFields()

@@ -64,7 +64,8 @@ private slots:
     void cleanupTestCase() { delete DM; }
     void init() { db.emptyTables(); }
 
-    // A new employee against the rules; "Beto" holds B1 and the inactive "Caio" holds ÇÃO.
+    // A new employee against the rules; "Beto" holds B1, the inactive "Caio" holds ÇÃO and
+    // "Dora" SSSSS.
     void rulesOfANewEmployee_data()
     {
         QTest::addColumn<QString>("nome");
@@ -135,6 +136,20 @@ private slots:
             << "CAO" << Kind::Refused << "já é de outro funcionário"
             << ""
             << "";
+        // Upper case can lengthen a password: "ß" is stored as "SS".
+        QTest::newRow("6 once in upper case") << "Ana"
+                                              << "ßßß" << Kind::Refused << "fica com 6 caracteres"
+                                              << ""
+                                              << "";
+        QTest::newRow("4 once in upper case") << "Ana"
+                                              << "ßß" << Kind::Saved << ""
+                                              << "Ana"
+                                              << "SSSS";
+        QTest::newRow("taken once in upper case")
+            << "Ana"
+            << "ßßs" << Kind::Refused << "já é de outro funcionário"
+            << ""
+            << "";
     }
 
     void rulesOfANewEmployee()
@@ -145,14 +160,16 @@ private slots:
         QFETCH(QString, message);
         db.addEmployee("Beto", "B1");
         db.addEmployee("Caio", "ÇÃO", "N");
+        db.addEmployee("Dora", "SSSSS");
         EmployeeRegistry registry(*DM);
         const EmployeeRegistry::Outcome outcome = registry.save(newEmployee(nome, senha));
         QCOMPARE(outcome.kind, kind);
         QVERIFY2(outcome.message.contains(message), qPrintable(outcome.message));
         // A refusal names nobody else.
-        QVERIFY(!outcome.message.contains("Beto") && !outcome.message.contains("Caio"));
+        QVERIFY(!outcome.message.contains("Beto") && !outcome.message.contains("Caio") &&
+                !outcome.message.contains("Dora"));
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM funcionario").toInt(),
-                 kind == Kind::Saved ? 3 : 2);
+                 kind == Kind::Saved ? 4 : 3);
         if (kind == Kind::Saved) {
             QTEST(stored("NomeFuncionario", outcome.codigo), "storedName");
             QTEST(stored("senha", outcome.codigo), "storedPassword");

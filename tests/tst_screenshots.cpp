@@ -11,6 +11,7 @@
 #include "reports/URptPonto.h"
 #include "tests/TestSupport.h"
 #include "timesheet/DaySheetBuilder.h"
+#include "ui/ConnectingWindow.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -117,6 +118,14 @@ private slots:
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         save(&preview, "report-preview");
+    }
+
+    void connectingWindow()
+    {
+        ConnectingWindow window("servidor-ponto:3306");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        save(&window, "connecting-window");
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/UPrincipal.h"
 #include "correction/PunchEditModel.h"
 #include "correction/UAlteracaoPonto.h"
+#include "db/DatabaseError.h"
 #include "db/EmployeeList.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
@@ -10,7 +11,9 @@
 #include "reports/ReportPreview.h"
 #include "reports/UOpPontoFunc.h"
 #include "tests/TestSupport.h"
+#include "ui/ConnectingWindow.h"
 #include "ui/EmployeeLookupEdit.h"
+#include "ui/Widgets.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -398,6 +401,73 @@ private slots:
         QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto WHERE senha = 'A1'").toInt(), 1);
     }
 
+    // Values against the server's max_allowed_packet, counted in the statement's packet as the
+    // client library sends it: one byte more than fits is refused before anything is sent and
+    // the link stays; the most that fits goes through. Each row's overhead is the packet beside
+    // its bytes: command, statement id, flags and count (10), NULL bits (1), "types follow"
+    // (1), two bytes of type and a length of 4 bytes for each placeholder, 8 for a number.
+    void packetSizeAgainstTheServersLimit_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("copies"); // placeholders the bytes go to
+        QTest::addColumn<int>("overhead");
+        QTest::addColumn<bool>("fits");
+        for (bool fits : {false, true}) {
+            const char* how = fits ? "the most that fits" : "one byte more";
+            QTest::addRow("one value, %s", how) << "SELECT LENGTH(:b)" << 1 << 18 << fits;
+            QTest::addRow("with a number, %s", how) << "SELECT LENGTH(:b) + :n" << 1 << 28 << fits;
+            QTest::addRow("the value twice, %s", how)
+                << "SELECT LENGTH(:b) + LENGTH(:b)" << 2 << 24 << fits;
+        }
+    }
+
+    void packetSizeAgainstTheServersLimit()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, copies);
+        QFETCH(int, overhead);
+        QFETCH(bool, fits);
+        QVERIFY(server.start());
+        constexpr int Limit = 1048576;
+        server.sql(QStringLiteral("SET GLOBAL max_allowed_packet = %1").arg(Limit));
+        struct Restore
+        {
+            PrivateServer& server;
+            ~Restore() { server.sql("SET GLOBAL max_allowed_packet = 67108864"); }
+        } restore{server};
+        FakeMessages boxes;
+        DM = new TDM;
+        startDataModule(*DM, server.settings()); // the session keeps the limit it started with
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        SqlResult id = DM->exec("SELECT CONNECTION_ID()");
+        QVERIFY(id.next());
+        const qlonglong link = id.value(0).toLongLong();
+
+        // The server takes packets shorter than its limit: the most bytes that keep the packet
+        // below it, or one more.
+        const int largest = (Limit - 1 - overhead) / copies;
+        const QByteArray bytes(fits ? largest : largest + 1, 'x');
+        SqlParams params{{"b", bytes}};
+        if (sql.contains(":n"))
+            params.append({"n", 1});
+        try {
+            SqlResult result = DM->exec(sql, params);
+            QVERIFY2(fits, "sent although it does not fit");
+            QVERIFY(result.next());
+            QCOMPARE(result.value(0).toLongLong(),
+                     qlonglong(bytes.size()) * copies + (params.size() - 1));
+        } catch (const DatabaseError& error) {
+            QVERIFY2(!fits, qPrintable(error.text()));
+            QCOMPARE(error.kind(), DatabaseError::Kind::PacketTooLarge);
+            QVERIFY2(error.detail().contains(QString::number(Limit)), qPrintable(error.detail()));
+        }
+        // Refused here, not by the server: that would have dropped the link.
+        QVERIFY(DM->isConnected());
+        id = DM->exec("SELECT CONNECTION_ID()");
+        QVERIFY(id.next());
+        QCOMPARE(id.value(0).toLongLong(), link);
+    }
+
     // A server that stops answering ends the punch within the read timeout with the error
     // report and the link closed; once it answers again the next punch opens a new link.
     void silentServerEndsThePunchInTime()
@@ -438,6 +508,102 @@ private slots:
         std::printf("silent server: the punch ended after %lld ms; the next one, reconnecting, "
                     "took %lld ms\n",
                     static_cast<long long>(stuck), static_cast<long long>(next));
+    }
+
+    // A server that takes the connection and says nothing: after the first second the window
+    // "Conectando ao servidor…" shows the wait, at start and when a punch connects again.
+    // "Cancelar" gives it up with a message and the program goes on; a server that speaks
+    // meanwhile ends the wait by itself and the action is done. The terminal's re-reading
+    // that comes due meanwhile waits quietly.
+    void silentServerAtConnecting_data()
+    {
+        QTest::addColumn<bool>("atStart"); // or a punch that connects again
+        QTest::addColumn<bool>("cancel");  // or the server speaks meanwhile
+        QTest::newRow("at start, cancelled") << true << true;
+        QTest::newRow("at start, the server speaks") << true << false;
+        QTest::newRow("punch, cancelled") << false << true;
+        QTest::newRow("punch, the server speaks") << false << false;
+    }
+
+    void silentServerAtConnecting()
+    {
+        QFETCH(bool, atStart);
+        QFETCH(bool, cancel);
+        startWithoutPunches();
+        FakeMessages boxes;
+        const ConnectingWindows connecting;
+        std::unique_ptr<TFrmPontootica> terminal;
+        if (!atStart) {
+            terminal = std::make_unique<TFrmPontootica>(*DM);
+            terminal->show();
+            terminal->refreshTimer->stop();
+            punch(*terminal, "A1"); // the terminal's list is open, and re-read on its timer
+            DM->closeConnection();  // as after a lost link: the next punch connects again
+        } else {
+            delete DM;
+            DM = new TDM;
+        }
+
+        auto paused = std::make_unique<PrivateServer::Paused>(server);
+        QStringList seen; // what the window showed
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* window = qobject_cast<ConnectingWindow*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            if (seen.isEmpty()) {
+                seen << window->Panel1->text() << window->lblServidor->text()
+                     << window->btnCancelar->text()
+                     << QString::number(window->windowModality() == Qt::ApplicationModal);
+                // The terminal's re-reading comes due during the wait, before the next tick.
+                if (terminal)
+                    terminal->refreshTimer->start(1);
+                return;
+            }
+            poll.stop();
+            if (cancel)
+                clickThrough(window->btnCancelar);
+            else
+                paused.reset(); // the server answers: the wait ends by itself
+        });
+        poll.start(10);
+        if (atStart)
+            startDataModule(*DM, server.settings());
+        else
+            punch(*terminal, "A1");
+        poll.stop();
+        paused.reset();
+        if (terminal) {
+            QVERIFY(terminal->refreshTimer->isActive()); // it kept quiet during the wait
+            terminal->refreshTimer->stop();
+        }
+
+        QCOMPARE(seen.size(), 4);
+        QCOMPARE(seen[0], QString("Conectando ao servidor…"));
+        QCOMPARE(
+            seen[1],
+            QStringLiteral("Aguardando a resposta do servidor 127.0.0.1:%1.").arg(server.port()));
+        QCOMPARE(seen[2], QString("&Cancelar"));
+        QCOMPARE(seen[3], QString("1"));
+        QVERIFY(!qobject_cast<ConnectingWindow*>(QApplication::activeModalWidget()));
+        if (cancel) {
+            QCOMPARE(boxes.boxes.size(), 1);
+            QVERIFY2(boxes.boxes[0].text.startsWith(
+                         "A conexão com o servidor do banco de dados foi cancelada."),
+                     qPrintable(boxes.boxes[0].text));
+            QVERIFY(!DM->isConnected());
+        } else {
+            QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+            QVERIFY(DM->isConnected());
+        }
+        if (atStart) {
+            QCOMPARE(DM->tbsetupIOpen(), !cancel);
+        } else {
+            QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), cancel ? 1 : 2);
+            punch(*terminal, "A1"); // the next action connects as usual
+            QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), cancel ? 2 : 3);
+            QCOMPARE(boxes.boxes.size(), cancel ? 1 : 0);
+        }
     }
 
     // An insert that gets no answer may have been stored: it is not sent again, and the

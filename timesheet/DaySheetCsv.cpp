@@ -56,7 +56,11 @@ QString field(const QString& value)
 QString textField(const QString& value)
 {
     static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (value.isEmpty() || !formulaStarts.contains(value.front()))
+    // Spreadsheets drop the blanks before a formula: " =SOMA(...)" is one as well.
+    qsizetype first = 0;
+    while (first < value.size() && value[first].isSpace() && !formulaStarts.contains(value[first]))
+        ++first;
+    if (first == value.size() || !formulaStarts.contains(value[first]))
         return field(value);
     QString quoted = value;
     quoted.replace(u'"', QStringLiteral("\"\""));

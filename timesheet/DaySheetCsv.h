@@ -18,7 +18,8 @@ QStringList header();
 // A field as written: quoted when it holds ';', a quote or a line break.
 QString field(const QString& value);
 // A text cell: as field(), and one that a spreadsheet would take for a formula (it begins
-// with '=', '+', '-', '@', a tab or a carriage return) gets a leading "'" inside quotes.
+// with '=', '+', '-', '@', a tab or a carriage return, also after blanks) gets a leading "'"
+// inside quotes.
 QString textField(const QString& value);
 // Seconds as hours with two decimals and a comma, rounded half up: 28740 gives "7,98".
 QString decimalHours(qint64 seconds);

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 class RealMessageBoxes : public MessageSink
@@ -74,6 +77,26 @@ void setMessageSink(MessageSink* sink)
 void showExclamation(QWidget* parent, const QString& title, const QString& text)
 {
     messages().show({parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+void endOnFault(const char* what)
+{
+    static bool ending = false;
+    std::fprintf(stderr, "Ponto: erro interno: %s\n", what);
+    std::fflush(stderr);
+    // A fault met while the box is open (its event loop runs handlers) is written above, and
+    // the user is not told twice.
+    if (!ending) {
+        ending = true;
+        messages().show({nullptr, QMessageBox::Critical, QApplication::applicationName(),
+                         QStringLiteral("O programa encontrou um erro interno e será fechado. "
+                                        "Abra-o de novo; se o erro se repetir, avise o técnico."),
+                         QMessageBox::Ok, QMessageBox::Ok});
+    }
+    // No handler, destructor or exit routine runs on what the fault left. The server rolls
+    // back an open transaction and frees the named locks when the connection closes.
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
 }
 
 void reportError(const QString& text)

@@ -54,7 +54,13 @@ void showExclamation(QWidget* parent, const QString& title, const QString& text)
 // The default error report: the error's text, the application's title, an error icon.
 void reportError(const QString& text);
 
-// Runs a handler's work; an error ends the work and is reported, and the program goes on.
+// A fault of the program itself (a broken rule of the code, an unexpected exception): written
+// to standard error, told once in a box, and the program ends with a failure status. What the
+// fault left behind is not trusted to go on with.
+[[noreturn]] void endOnFault(const char* what);
+
+// Runs a handler's work. An AppError (the database, the user's data) ends the work and is
+// reported, and the program goes on; anything else ends the program (endOnFault).
 template <class Work> bool guarded(Work&& work)
 {
     try {
@@ -63,7 +69,9 @@ template <class Work> bool guarded(Work&& work)
     } catch (const AppError& error) {
         reportError(error.text());
     } catch (const std::exception& error) {
-        reportError(QString::fromLocal8Bit(error.what()));
+        endOnFault(error.what());
+    } catch (...) {
+        endOnFault("exceção de tipo desconhecido");
     }
     return false;
 }
