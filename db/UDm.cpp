@@ -13,8 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <mysql.h>
 #include <errmsg.h>
+#include <mysql.h>
 #include <mysqld_error.h>
 
 TDM* DM = nullptr;
