@@ -45,12 +45,18 @@ struct Workstation
         }
         dm.DataModuleCreate(db.settings());
         list = std::make_unique<PunchList>(dm);
-        lookup = std::make_unique<EmployeeLookup>(dm);
     }
     void punch()
     {
-        if (RecordPunch(*list, *lookup, passwords.at(next++)) != prRecorded)
+        if (RecordPunch(*list, passwords.at(next++)) != prRecorded)
             qFatal("punch refused");
+    }
+    // Statements this connection has sent (the server's Questions: not those run inside a
+    // routine), the SHOW itself among them.
+    qint64 questions()
+    {
+        SqlResult status = dm.exec("SHOW SESSION STATUS LIKE 'Questions'");
+        return status.next() ? status.value(1).toLongLong() : -1;
     }
     void selectOne()
     {
@@ -64,7 +70,6 @@ struct Workstation
     QStringList passwords;
     int next = 0;
     std::unique_ptr<PunchList> list;
-    std::unique_ptr<EmployeeLookup> lookup;
 };
 
 void print(const char* name, const Samples& samples)
@@ -93,7 +98,7 @@ int main(int argc, char** argv)
     const QByteArray photo = cameraPhoto(150 * 1024);
     const QByteArray bigPhoto = cameraPhoto(5 * 1024 * 1024);
     constexpr int WarmUp = 50;
-    const int employees = WarmUp + Rounds * PerRound;
+    const int employees = WarmUp + Rounds * PerRound + 10;
 
     Workstation small("bench_punch", 1000, photo, employees);
     std::printf("punch (RecordPunch) with a %lld-byte JPEG photo, %d rounds of %d\n",
@@ -106,7 +111,16 @@ int main(int argc, char** argv)
         Rounds, PerRound, [&] { small.selectOne(); }, [&] { small.punch(); });
     print("SELECT 1 round trip", roundTrip);
     print("RecordPunch, 1,000 rows in ponto", punch);
-    std::printf("  ratio of medians: %.2f (goal <= 6)\n", punch.median() / roundTrip.median());
+    std::printf("  ratio of medians: %.2f (goal <= 3)\n", punch.median() / roundTrip.median());
+    {
+        constexpr int Counted = 10;
+        const qint64 before = small.questions();
+        for (int i = 0; i < Counted; ++i)
+            small.punch();
+        const qint64 after = small.questions();
+        std::printf("  statements sent per punch: %.1f (Questions before and after %d punches)\n",
+                    double(after - before - 1) / Counted, Counted);
+    }
 
     {
         Workstation large("bench_punch_large", 1000000, photo, employees);

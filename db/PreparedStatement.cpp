@@ -285,7 +285,32 @@ bool PreparedStatement::execute(const QList<QPair<QString, QVariant>>& values, S
         setError();
         return false;
     }
+    return fetchResult(result);
+}
 
+bool PreparedStatement::executeCall(const QList<QPair<QString, QVariant>>& values,
+                                    QList<SqlResult>* results)
+{
+    results->clear();
+    SqlResult first;
+    if (!execute(values, &first))
+        return false;
+    // A CALL gives each SELECT of the routine as a result, then its status (no columns).
+    for (;;) {
+        if (mysql_stmt_field_count(m_stmt) > 0)
+            results->append(first);
+        const int next = mysql_stmt_next_result(m_stmt);
+        if (next == -1)
+            return true;
+        if (next > 0 || !fetchResult(&first)) {
+            setError();
+            return false;
+        }
+    }
+}
+
+bool PreparedStatement::fetchResult(SqlResult* result)
+{
     MYSQL_RES* meta = mysql_stmt_result_metadata(m_stmt);
     if (!meta) {
         *result = SqlResult();

@@ -42,8 +42,12 @@ public:
 
     // Values by placeholder name (without colon). False on failure, with error() set.
     bool execute(const QList<QPair<QString, QVariant>>& values, SqlResult* result);
+    // For a CALL: every result the routine gives, in order; its closing status is left out.
+    bool executeCall(const QList<QPair<QString, QVariant>>& values, QList<SqlResult>* results);
 
 private:
+    // Reads the statement's current result (or what a change reports) into *result.
+    bool fetchResult(SqlResult* result);
     void setError();
 
     st_mysql_stmt* m_stmt = nullptr;

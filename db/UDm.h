@@ -21,12 +21,18 @@ class QSqlError;
 
 class ProfileFile;
 
-// Server location as Admin.ini gives it.
+// Server location and account as Admin.ini gives them.
 struct ConnectionSettings
 {
     int port = 0;
     QString server;
     QString database;
+    // The account: the program holds none of its own, so without USUARIO nothing connects.
+    QString user{};
+    QString password{};
+    // A CA file: the link must then be encrypted and the server's certificate and name
+    // verified against it.
+    QString ca{};
 
     static ConnectionSettings fromProfile(const ProfileFile& profile);
 };
@@ -40,8 +46,6 @@ class TDM : public QObject
     Q_OBJECT
 
 public:
-    static const QString UserName;
-    static const QString Password;
     static constexpr int ConnectTimeoutSeconds = 120;
     // How long one read from the server, or one write to it, may take before the link is
     // given up: a silent server or network path then ends the action instead of freezing the
@@ -72,7 +76,8 @@ public:
     // After the company name was saved on this workstation: the main window shows it at once.
     void setConfiguracaoNome(const QString& name);
 
-    // The open connection, opened first when it is closed. Throws DatabaseError.
+    // The open connection, opened first when it is closed. Throws DatabaseError, or AppError
+    // when Admin.ini names no account or the server fails the CA's check.
     QSqlDatabase MyConnection1();
     bool isConnected() const;
 
@@ -113,10 +118,16 @@ public:
     // The same check, once for each connection, from a statement that reads no row: for a
     // dataset whose statement leaves a column out (the photos that a list fetches apart).
     void checkDataset(const QString& table, std::span<const ColumnDecl> declared);
+    // A CALL of a stored routine: every result it gives, in order (its final status is not
+    // among them). Never sent again on its own, like exec().
+    QList<SqlResult> call(const QString& sql, const SqlParams& params = {});
     // A statement without parameters sent as text (TRUNCATE, locks, transactions).
     void execText(const QString& sql);
 
     void closeConnection();
+    // Before a statement that is never sent twice: a link the server dropped while the
+    // connection was idle is found by a ping and closed, so the statement goes on a new one.
+    void checkLink();
 
 signals:
     void configuracaoNomeChanged(const QString& name);

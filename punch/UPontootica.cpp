@@ -42,7 +42,6 @@ TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
     setFont(pixelFont(QStringLiteral("Arial"), 12, true));
 
     MyPonto = new PunchList(*DM, this);
-    myFuncionario = new EmployeeLookup(*DM);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -188,10 +187,7 @@ TFrmPontootica::TFrmPontootica(QWidget* parent) : QDialog(parent)
     FormCreate();
 }
 
-TFrmPontootica::~TFrmPontootica()
-{
-    delete myFuncionario;
-}
+TFrmPontootica::~TFrmPontootica() {}
 
 int TFrmPontootica::exec()
 {
@@ -221,7 +217,7 @@ QList<QWidget*> TFrmPontootica::detailControls() const
 void TFrmPontootica::SpeedButton2Click()
 {
     guarded([this] {
-        const TPunchOutcome outcome = RecordPunch(*MyPonto, *myFuncionario, edtLocalizar->text());
+        const TPunchOutcome outcome = RecordPunch(*MyPonto, edtLocalizar->text());
         switch (outcome) {
         case prBlank:
             showExclamation(this, Attention, QStringLiteral("Senha do Funcionario em Branco !!!"));
@@ -350,5 +346,4 @@ void TFrmPontootica::FormClose()
 {
     refreshTimer->stop();
     MyPonto->close();
-    myFuncionario->close();
 }

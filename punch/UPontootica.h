@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QDialog>
 
-class EmployeeLookup;
 class MultiSortProxy;
 class Panel;
 class PunchList;
@@ -30,7 +29,6 @@ public:
     int exec() override; // opens maximised
 
     PunchList* MyPonto = nullptr;
-    EmployeeLookup* myFuncionario = nullptr;
     QTimer* refreshTimer = nullptr;
 
     Panel* Panel1 = nullptr;
