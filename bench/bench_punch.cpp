@@ -45,11 +45,10 @@ struct Workstation
         }
         dm.DataModuleCreate(db.settings());
         list = std::make_unique<PunchList>(dm);
-        lookup = std::make_unique<EmployeeLookup>(dm);
     }
     void punch()
     {
-        if (RecordPunch(*list, *lookup, passwords.at(next++)) != prRecorded)
+        if (RecordPunch(*list, passwords.at(next++)) != prRecorded)
             qFatal("punch refused");
     }
     void selectOne()
@@ -64,7 +63,6 @@ struct Workstation
     QStringList passwords;
     int next = 0;
     std::unique_ptr<PunchList> list;
-    std::unique_ptr<EmployeeLookup> lookup;
 };
 
 void print(const char* name, const Samples& samples)
@@ -106,7 +104,7 @@ int main(int argc, char** argv)
         Rounds, PerRound, [&] { small.selectOne(); }, [&] { small.punch(); });
     print("SELECT 1 round trip", roundTrip);
     print("RecordPunch, 1,000 rows in ponto", punch);
-    std::printf("  ratio of medians: %.2f (goal <= 6)\n", punch.median() / roundTrip.median());
+    std::printf("  ratio of medians: %.2f (goal <= 3)\n", punch.median() / roundTrip.median());
     constexpr int Counted = 20;
     const qint64 statements = serverCounter(small.db, "QUESTIONS", [&] {
         for (int i = 0; i < Counted; ++i)

@@ -40,7 +40,11 @@ int main(int argc, char** argv)
     if (argc == 3 && qstrcmp(argv[1], "--child") == 0) {
         TApplication app(argc, argv);
         TDM dm(nullptr);
-        startDataModule(dm, {TestDatabase::port(), "127.0.0.1", QString::fromLatin1(argv[2])});
+        ConnectionSettings settings{TestDatabase::port(), "127.0.0.1",
+                                    QString::fromLatin1(argv[2])};
+        settings.user = qEnvironmentVariable("PONTO_TEST_USER");
+        settings.password = qEnvironmentVariable("PONTO_TEST_PASSWORD");
+        startDataModule(dm, settings);
         if (!dm.tbsetupIOpen())
             return 1;
         std::printf("%.3f\n", msSinceProcessStart());
@@ -50,6 +54,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     setUpTestApplication();
     TestDatabase db("bench_startup");
+    qputenv("PONTO_TEST_USER", db.settings().user.toUtf8());
+    qputenv("PONTO_TEST_PASSWORD", db.settings().password.toUtf8());
     db.sql("INSERT INTO configuracao (Nome) VALUES ('Empresa')");
 
     QList<double> bare, startup;
@@ -60,8 +66,8 @@ int main(int argc, char** argv)
             QSqlDatabase raw = QSqlDatabase::addDatabase("QMYSQL", "bare");
             raw.setHostName("127.0.0.1");
             raw.setPort(TestDatabase::port());
-            raw.setUserName(TDM::UserName);
-            raw.setPassword(TDM::Password);
+            raw.setUserName(db.settings().user);
+            raw.setPassword(db.settings().password);
             raw.setDatabaseName(db.name());
             if (!raw.open())
                 qFatal("bare connection failed");

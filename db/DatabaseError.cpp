@@ -33,7 +33,11 @@ DatabaseError::Kind DatabaseError::kindOf(unsigned code)
     if (among(code, {CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED, 4031,
                      ER_CONNECTION_KILLED, ER_SERVER_SHUTDOWN}))
         return Kind::LinkLost;
-    if (among(code, {ER_ACCESS_DENIED_ERROR, ER_DBACCESS_DENIED_ERROR, ER_TABLEACCESS_DENIED_ERROR,
+    // The program's accounts have rights on their own database alone: the server answers a
+    // database that does not exist as one the account may not reach.
+    if (code == ER_DBACCESS_DENIED_ERROR)
+        return Kind::UnknownDatabase;
+    if (among(code, {ER_ACCESS_DENIED_ERROR, ER_TABLEACCESS_DENIED_ERROR,
                      ER_COLUMNACCESS_DENIED_ERROR, ER_SPECIFIC_ACCESS_DENIED_ERROR,
                      ER_HOST_NOT_PRIVILEGED, ER_ACCESS_DENIED_NO_PASSWORD_ERROR}))
         return Kind::AccessDenied;
@@ -66,10 +70,11 @@ QString DatabaseError::sentence(Kind kind)
                               "fechada. Verifique a rede e o servidor e tente de novo.");
     case Kind::AccessDenied:
         return QStringLiteral("O servidor recusou o acesso do programa. Peça ao técnico que "
-                              "confira o usuário root, a senha e as permissões no servidor.");
+                              "confira USUARIO e SENHA do Admin.ini e as permissões da conta no "
+                              "servidor.");
     case Kind::UnknownDatabase:
-        return QStringLiteral("O banco de dados de BANCO no Admin.ini não foi indicado ou não "
-                              "existe no servidor.");
+        return QStringLiteral("O banco de dados de BANCO no Admin.ini não foi indicado, não "
+                              "existe no servidor ou a conta de USUARIO não tem acesso a ele.");
     case Kind::MissingTableOrColumn:
         return QStringLiteral("Falta no banco de dados uma tabela ou coluna de que o programa "
                               "precisa, ou ela é de outro tipo. Peça ao técnico que confira as "

@@ -9,7 +9,7 @@
 namespace {
 
 // The photo is never shown from this list, so it is not fetched every minute.
-const QString SelectSql = QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario, senha, Ativo "
+const QString SelectSql = QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario, Ativo "
                                          "FROM funcionario\nWhere Ativo='S'\n"
                                          "Order By NomeFuncionario");
 
@@ -29,8 +29,8 @@ QVector<EmployeeList::Employee> EmployeeList::active(TDM& dm)
     QVector<Employee> rows;
     rows.reserve(result.size());
     while (result.next())
-        rows.push_back({result.value(0).toInt(), result.value(1).toString(),
-                        result.value(2).toString(), result.value(3).toString()});
+        rows.push_back(
+            {result.value(0).toInt(), result.value(1).toString(), result.value(2).toString()});
     return rows;
 }
 

@@ -19,7 +19,6 @@ public:
     {
         int codigo = 0;
         QString nome;
-        QString senha;
         QString ativo;
     };
 

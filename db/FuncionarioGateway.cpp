@@ -1,16 +1,13 @@
 #include "db/FuncionarioGateway.h"
 
-#include "db/Tables.h"
 #include "db/UDm.h"
 
 namespace {
 
-// Every column as read, in one value compared by bytes: a change of case in the password,
-// or of the photo, changes it too; a column's NULL differs from its empty text.
-const QString Version =
-    QStringLiteral("SHA2(CONCAT(IFNULL(CONCAT('1', NomeFuncionario), '0'), 0x1F, "
-                   "IFNULL(CONCAT('1', senha), '0'), 0x1F, IFNULL(CONCAT('1', Ativo), '0'), 0x1F, "
-                   "IFNULL(MD5(Foto), '0')), 256)");
+// Every column as read, in one value compared by bytes (the password among them), computed on
+// the server by a routine with its definer's rights: no account of the program reads a
+// password.
+const QString Version = QStringLiteral("funcionario_versao(CodigoFuncionario)");
 
 QVariant nullableBytes(const QByteArray& bytes)
 {
@@ -24,17 +21,17 @@ const QString FuncionarioGateway::PasswordLock = QStringLiteral("ponto.funcionar
 QVector<EmployeeListing> FuncionarioGateway::listAll()
 {
     SqlResult result = m_dm.read(
-        QStringLiteral("SELECT f.CodigoFuncionario, f.NomeFuncionario, f.Ativo = 'S', "
-                       "IFNULL(LENGTH(f.Foto), 0) > 0, IFNULL(f.senha, '') = '', "
-                       "EXISTS (SELECT 1 FROM funcionario o WHERE o.senha = f.senha "
-                       "AND o.CodigoFuncionario <> f.CodigoFuncionario) "
-                       "FROM funcionario f ORDER BY f.NomeFuncionario, f.CodigoFuncionario"));
+        QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario, Ativo = 'S', foto, "
+                       "situacao & 1, situacao & 2 FROM (SELECT CodigoFuncionario, "
+                       "NomeFuncionario, Ativo, IFNULL(LENGTH(Foto), 0) > 0 AS foto, "
+                       "funcionario_situacao(CodigoFuncionario) AS situacao FROM funcionario) f "
+                       "ORDER BY NomeFuncionario, CodigoFuncionario"));
     QVector<EmployeeListing> rows;
     rows.reserve(result.size());
     while (result.next())
         rows.push_back({result.value(0).toInt(), result.value(1).toString(),
                         result.value(2).toInt() == 1, result.value(3).toInt() == 1,
-                        result.value(4).toInt() == 1, result.value(5).toInt() == 1});
+                        result.value(4).toInt() != 0, result.value(5).toInt() != 0});
     return rows;
 }
 
@@ -52,25 +49,10 @@ std::optional<EmployeeRecord> FuncionarioGateway::select(int codigo)
                           result.value(4).toString()};
 }
 
-QList<EmployeeName> FuncionarioGateway::withPassword(const QString& key)
-{
-    // The photo is not brought here: the punch copies it on the server.
-    m_dm.checkDataset(QStringLiteral("funcionario"), Tables::employeeLookup());
-    SqlResult query = m_dm.read(QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario "
-                                               "FROM funcionario WHERE senha = :Senha"),
-                                {{QStringLiteral("Senha"), key}});
-    QList<EmployeeName> rows;
-    while (query.next())
-        rows.push_back({query.value(0).toInt(), query.value(1).toString()});
-    return rows;
-}
-
 bool FuncionarioGateway::passwordTaken(const QString& senha, int exceptCodigo)
 {
     SqlResult result =
-        m_dm.read(QStringLiteral("SELECT COUNT(*) FROM funcionario "
-                                 "WHERE senha = :senha AND CodigoFuncionario <> "
-                                 ":codigo"),
+        m_dm.read(QStringLiteral("SELECT funcionario_senha_usada(:senha, :codigo)"),
                   {{QStringLiteral("senha"), senha}, {QStringLiteral("codigo"), exceptCodigo}});
     return result.next() && result.value(0).toInt() > 0;
 }

@@ -2,7 +2,6 @@
 // Data floor (db/): the gateway to table funcionario for the registry of employees.
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QVector>
 
@@ -44,15 +43,7 @@ struct EmployeeChange
     bool isEmpty() const { return !nome && !senha && !ativo && !foto; }
 };
 
-// An employee found by password: what a punch copies of them (the photo is copied on the
-// server).
-struct EmployeeName
-{
-    int codigo = 0;
-    QString nome;
-};
-
-// Every statement the registry and the terminal send to funcionario, with bound values. Throws
+// Every statement the registry sends to funcionario, with bound values. Throws
 // AppError.
 class FuncionarioGateway
 {
@@ -67,10 +58,6 @@ public:
     // Every employee, active or not, in name order.
     QVector<EmployeeListing> listAll();
     std::optional<EmployeeRecord> select(int codigo);
-
-    // The employees whose senha equals the key, in the server's text comparison; checks the
-    // columns the terminal's lookup declares.
-    QList<EmployeeName> withPassword(const QString& key);
 
     // Whether an employee other than the one given holds a password the server takes as
     // equal (its comparison ignores case, accents and trailing blanks).

@@ -1,31 +1,29 @@
 #include "db/PontoGateway.h"
 
 #include "db/AppError.h"
+#include "db/DatabaseError.h"
 #include "db/Formats.h"
 #include "db/Tables.h"
 #include "db/UDm.h"
 
+#include <QRegularExpression>
+
+#include <mysqld_error.h>
+
 namespace {
 
-// Every column but the photo. A photo travels only to a window that draws it, once (photos()):
-// naming it at all would make the server read and send every one of them (a year of punches
-// with real photos is hundreds of megabytes that the day sheet never shows).
-#define PONTO_COLUMNS                                                                              \
-    "id, codigofuncionario, nomefuncionario, data, c, dataprocessamento, senha, hora"
-
-const QString DaySql =
-    QStringLiteral("SELECT " PONTO_COLUMNS " FROM ponto WHERE (Data=:MData) and senha = :Senha");
-// The photo is copied on the server from the employee's row: it does not travel to the
-// workstation and back.
-const QString InsertSql = QStringLiteral(
-    "INSERT INTO ponto (codigofuncionario, nomefuncionario, foto, data, hora, c, senha) "
-    "SELECT CodigoFuncionario, :nome, Foto, :data, :hora, :c, :senha FROM funcionario "
-    "WHERE CodigoFuncionario = :codigo");
-
-const QString InsertForSql =
-    QStringLiteral("INSERT INTO ponto (codigofuncionario, nomefuncionario, senha, c, data, hora) "
-                   "SELECT CodigoFuncionario, LEFT(NomeFuncionario, 50), senha, 1, :data, :hora "
-                   "FROM funcionario WHERE CodigoFuncionario = :codigo");
+// The routines of db/routines.sql: the passwords are compared and copied there.
+const QString PunchSql = QStringLiteral("CALL ponto_bater(:digitado)");
+// The day's list comes without photos: each travels once, when its punch is new or changed
+// (photos()). Naming the photo at all would make the server read every one of them.
+const QString DaySql = QStringLiteral("CALL ponto_lista(:Senha, :MData)");
+const QString InsertForSql = QStringLiteral("CALL ponto_inserir(:codigo, :data, :hora)");
+// The punch columns a workstation reads: no password, and no photo. A photo travels only to
+// a window that draws it, once (photos()): naming it at all would make the server read and
+// send every one of them (a year of punches with real photos is hundreds of megabytes that
+// the day sheet never shows).
+const QString Columns =
+    QStringLiteral("id, codigofuncionario, nomefuncionario, data, c, dataprocessamento, hora");
 // People who left still have their punches paid; a code no longer registered keeps the name
 // its punches carry.
 const QString PunchingSql = QStringLiteral(
@@ -55,20 +53,92 @@ SqlParams asReadParams(const PunchRow& row)
 QString PontoGateway::periodSql(PeriodOrder order)
 {
     return order == PeriodOrder::DateTimeId
-               ? QStringLiteral("SELECT " PONTO_COLUMNS " FROM ponto WHERE ((DATA >=:DataI) AND "
-                                "(DATA <=:Dataf)) and (CodigoFuncionario =:Mnome) Order By "
+               ? QStringLiteral("SELECT %1 FROM ponto WHERE ((DATA >=:DataI) AND (DATA <=:Dataf)) "
+                                "and (CodigoFuncionario =:Mnome) Order By "
                                 "Date(data),Time(hora),id ")
-               : QStringLiteral("SELECT " PONTO_COLUMNS " FROM ponto WHERE ((DATA >=:DataI) AND "
-                                "(DATA <=:Dataf)) and (CodigoFuncionario =:Mnome) Order By "
-                                "Date(data),Time(hora) ");
+                     .arg(Columns)
+               : QStringLiteral("SELECT %1 FROM ponto WHERE ((DATA >=:DataI) AND (DATA <=:Dataf)) "
+                                "and (CodigoFuncionario =:Mnome) Order By Date(data),Time(hora) ")
+                     .arg(Columns);
+}
+
+QList<SqlResult> PontoGateway::callDataset(const QString& sql, const SqlParams& params)
+{
+    try {
+        return m_dm.call(sql, params);
+    } catch (const DatabaseError& error) {
+        // A column the routine names and a table lacks, told as a dataset tells it: by ponto's
+        // name for the list's columns, by the routine's for those of funcionario or the
+        // password, which its statements read from both tables.
+        static const QRegularExpression unknown(QStringLiteral("Unknown column '([^']+)'"));
+        const QRegularExpressionMatch match = unknown.match(error.detail());
+        if (error.code() != ER_BAD_FIELD_ERROR || !match.hasMatch())
+            throw;
+        const QString column = match.captured(1).section(u'.', -1);
+        bool listed = false;
+        for (const ColumnDecl& declared : Tables::ponto())
+            listed =
+                listed || column.compare(QLatin1String(declared.name), Qt::CaseInsensitive) == 0;
+        const QString routine = sql.section(u' ', 1, 1).section(u'(', 0, 0);
+        throw DatabaseError(
+            ER_BAD_FIELD_ERROR,
+            Tables::missingColumn(listed ? QStringLiteral("ponto") : routine, column));
+    }
+}
+
+QVector<PunchRow> PontoGateway::listRows(SqlResult& result)
+{
+    const QString fault =
+        Tables::checkColumns(result.columns(), QStringLiteral("ponto"), Tables::ponto());
+    if (!fault.isEmpty())
+        throw DatabaseError(ER_BAD_FIELD_ERROR, fault);
+    return rows(result);
+}
+
+void PontoGateway::checkLink()
+{
+    m_dm.checkLink();
+}
+
+PunchAttempt PontoGateway::punch(const QString& typed)
+{
+    QList<SqlResult> results = callDataset(PunchSql, {{QStringLiteral("digitado"), typed}});
+    PunchAttempt attempt;
+    if (results.isEmpty() || !results[0].next())
+        throw DatabaseError(ER_BAD_FIELD_ERROR,
+                            QStringLiteral("ponto_bater não deu o resultado da batida"));
+    attempt.outcome = results[0].value(QStringLiteral("resultado")).toInt();
+    if (attempt.outcome == 0)
+        return attempt;
+    if (results.size() < 3)
+        throw DatabaseError(ER_BAD_FIELD_ERROR,
+                            QStringLiteral("ponto_bater não deu a lista de batidas"));
+    attempt.data = results[0].value(QStringLiteral("data")).toDate();
+    attempt.key = results[0].value(QStringLiteral("chave")).toString();
+    attempt.id = results[0].value(QStringLiteral("id")).toInt();
+    attempt.rows = listRows(results[1]);
+    if (results[2].next())
+        attempt.photo = results[2].value(QStringLiteral("foto")).toByteArray();
+    return attempt;
 }
 
 QVector<PunchRow> PontoGateway::selectDay(const QDate& date, const QString& key)
 {
-    m_dm.checkDataset(QStringLiteral("ponto"), Tables::ponto());
-    SqlResult result =
-        m_dm.read(DaySql, {{QStringLiteral("MData"), date}, {QStringLiteral("Senha"), key}});
-    return rows(result);
+    const SqlParams params{{QStringLiteral("MData"), date}, {QStringLiteral("Senha"), key}};
+    const bool wasOpen = m_dm.isConnected();
+    QList<SqlResult> results;
+    try {
+        results = callDataset(DaySql, params);
+    } catch (const DatabaseError& error) {
+        // Only reads: a link dropped while idle is read again once, as TDM::read() does.
+        if (!wasOpen || error.kind() != DatabaseError::Kind::LinkLost)
+            throw;
+        results = callDataset(DaySql, params);
+    }
+    if (results.isEmpty())
+        throw DatabaseError(ER_BAD_FIELD_ERROR,
+                            QStringLiteral("ponto_lista não deu a lista de batidas"));
+    return listRows(results[0]);
 }
 
 QVector<PunchRow> PontoGateway::selectPeriod(double employeeCode, const QDate& first,
@@ -112,30 +182,10 @@ QHash<int, QByteArray> PontoGateway::photos(const QList<int>& ids)
     return photos;
 }
 
-int PontoGateway::insert(const PunchRow& punch)
-{
-    const SqlResult result = m_dm.exec(
-        InsertSql,
-        {
-            {QStringLiteral("codigo"), punch.codigofuncionario},
-            {QStringLiteral("nome"),
-             Formats::leftCharacters(punch.nomefuncionario, Tables::NomeFuncionarioLength)},
-            {QStringLiteral("data"), punch.data},
-            {QStringLiteral("hora"), punch.hora},
-            {QStringLiteral("c"), punch.c},
-            {QStringLiteral("senha"), punch.senha},
-        });
-    // The employee removed between the lookup and the insert: nothing was stored.
-    if (result.affectedRows == 0)
-        throw AppError(QStringLiteral("O funcionário desta senha não está mais cadastrado: o "
-                                      "ponto não foi gravado."));
-    return static_cast<int>(result.lastInsertId);
-}
-
 std::optional<PunchRow> PontoGateway::selectById(int id)
 {
     SqlResult result =
-        m_dm.read(QStringLiteral("SELECT " PONTO_COLUMNS " FROM ponto WHERE id = :id"),
+        m_dm.read(QStringLiteral("SELECT %1, foto FROM ponto WHERE id = :id").arg(Columns),
                   {{QStringLiteral("id"), id}});
     const QVector<PunchRow> found = rows(result);
     if (found.isEmpty())
@@ -145,14 +195,14 @@ std::optional<PunchRow> PontoGateway::selectById(int id)
 
 int PontoGateway::insertFor(double employeeCode, const PunchChange& change)
 {
-    const SqlResult result = m_dm.exec(
+    QList<SqlResult> results = m_dm.call(
         InsertForSql, {{QStringLiteral("data"), change.data.value_or(QDate())},
                        {QStringLiteral("hora"), nullableTime(change.hora.value_or(QString()))},
                        {QStringLiteral("codigo"), employeeCode}});
-    if (result.affectedRows == 0)
+    if (results.isEmpty() || !results[0].next() || results[0].value(0).toInt() == 0)
         throw AppError(QStringLiteral("O funcionário pesquisado não está mais cadastrado: a "
                                       "batida não foi gravada. Faça a pesquisa novamente."));
-    return static_cast<int>(result.lastInsertId);
+    return results[0].value(1).toInt();
 }
 
 bool PontoGateway::update(const PunchRow& asRead, const PunchChange& change)
@@ -204,7 +254,8 @@ QVector<PunchRow> PontoGateway::rows(SqlResult& result)
         row.data = result.value(data).toDate();
         row.hora = result.value(hora).toString();
         row.c = result.value(c).toDouble();
-        row.senha = result.value(senha).toString();
+        if (senha >= 0) // no account of the program reads it
+            row.senha = result.value(senha).toString();
         row.dataprocessamento = result.value(processed).toDateTime();
         rows.push_back(std::move(row));
     }

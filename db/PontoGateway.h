@@ -9,10 +9,9 @@
 #include <QString>
 #include <QVector>
 
-#include <optional>
+#include "db/UDm.h"
 
-class SqlResult;
-class TDM;
+#include <optional>
 
 // One row of ponto.
 struct PunchRow
@@ -26,6 +25,19 @@ struct PunchRow
     double c = 0;
     QString senha;
     QDateTime dataprocessamento;
+};
+
+// What the punch routine gave: the outcome (0 blank, 1 day limit, 2 not found, 3 stored),
+// the server's date and the key it used, the day's punches of the key (without photos) and
+// the new punch with its photo.
+struct PunchAttempt
+{
+    int outcome = 0;
+    QDate data;
+    QString key;
+    int id = 0;
+    QVector<PunchRow> rows;
+    QByteArray photo;
 };
 
 // The columns a correction sets: only those given are written.
@@ -61,8 +73,15 @@ public:
 
     explicit PontoGateway(TDM& dm) : m_dm(dm) {}
 
-    // The punches of one date whose senha equals the key, in the server's text comparison;
-    // their photos are left out (photos() brings them).
+    // Before punch(): a link the server dropped while idle is closed here, so the punch goes
+    // on a new one (TDM::checkLink()); nothing is sent.
+    void checkLink();
+    // The punch rule, run on the server by the routine ponto_bater with the server's clock,
+    // in one round trip. The call is never sent twice.
+    PunchAttempt punch(const QString& typed);
+    // The punches of one date whose senha equals the key, in the server's text comparison
+    // (the routine ponto_lista: no account reads the passwords); their photos are left out
+    // (photos() brings them).
     QVector<PunchRow> selectDay(const QDate& date, const QString& key);
     QVector<PunchRow> selectPeriod(double employeeCode, const QDate& first, const QDate& last,
                                    PeriodOrder order);
@@ -73,15 +92,11 @@ public:
     // The punch with that key, as stored now; nullopt when there is none.
     std::optional<PunchRow> selectById(int id);
 
-    // Stores a punch of the terminal for the employee with its code, the photo copied on the
-    // server from that employee's row; gives its id. Throws AppError when no employee has the
-    // code any longer (nothing is stored then).
-    int insert(const PunchRow& punch);
     // The photos of some punches, by key; a punch without one is missing or null.
     QHash<int, QByteArray> photos(const QList<int>& ids);
-    // A punch typed into the correction grid, stored for an employee: the code, name and
-    // password come from funcionario, c is 1, no photo. Gives its id; throws AppError when
-    // no employee has that code.
+    // A punch typed into the correction grid, stored for an employee by the routine
+    // ponto_inserir: the code, name and password come from funcionario, c is 1, no photo. Gives its
+    // id; throws AppError when no employee has that code.
     int insertFor(double employeeCode, const PunchChange& change);
     // Changes and deletions address the punch as it was read: its key, the server's
     // timestamp of its last change and its date and time. False when no such row is there
@@ -91,8 +106,11 @@ public:
     bool remove(const PunchRow& asRead);
 
 private:
-    // Punch rows from a result of ponto's columns (the photo where it was asked for).
+    // Punch rows from a result of ponto's columns; senha and foto may be missing.
     static QVector<PunchRow> rows(SqlResult& result);
+    // The routine's list checked like a dataset of ponto.
+    static QVector<PunchRow> listRows(SqlResult& result);
+    QList<SqlResult> callDataset(const QString& sql, const SqlParams& params);
 
     TDM& m_dm;
 };

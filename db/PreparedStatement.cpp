@@ -338,21 +338,7 @@ void PreparedStatement::setError()
 bool PreparedStatement::execute(const QList<QPair<QString, QVariant>>& values, SqlResult* result)
 {
     m_error = {};
-    if (!bindAndRun(values))
-        return false;
-    MYSQL_RES* meta = mysql_stmt_result_metadata(m_stmt);
-    if (!meta) {
-        *result = SqlResult();
-        result->lastInsertId = static_cast<qint64>(mysql_stmt_insert_id(m_stmt));
-        result->affectedRows = static_cast<qint64>(mysql_stmt_affected_rows(m_stmt));
-        return true;
-    }
-    const bool ok = mysql_stmt_store_result(m_stmt) == 0 && fetchRows(meta, result);
-    if (!ok && m_error.code == 0)
-        setError();
-    mysql_free_result(meta);
-    mysql_stmt_free_result(m_stmt);
-    return ok;
+    return bindAndRun(values) && fetchResult(result);
 }
 
 bool PreparedStatement::bindAndRun(const QList<QPair<QString, QVariant>>& values)
@@ -373,6 +359,45 @@ bool PreparedStatement::bindAndRun(const QList<QPair<QString, QVariant>>& values
         return false;
     }
     return true;
+}
+
+bool PreparedStatement::executeCall(const QList<QPair<QString, QVariant>>& values,
+                                    QList<SqlResult>* results)
+{
+    results->clear();
+    SqlResult first;
+    if (!execute(values, &first))
+        return false;
+    // A CALL gives each SELECT of the routine as a result, then its status (no columns).
+    for (;;) {
+        if (mysql_stmt_field_count(m_stmt) > 0)
+            results->append(first);
+        const int next = mysql_stmt_next_result(m_stmt);
+        if (next == -1)
+            return true;
+        if (next > 0 || !fetchResult(&first)) {
+            if (m_error.code == 0)
+                setError();
+            return false;
+        }
+    }
+}
+
+bool PreparedStatement::fetchResult(SqlResult* result)
+{
+    MYSQL_RES* meta = mysql_stmt_result_metadata(m_stmt);
+    if (!meta) {
+        *result = SqlResult();
+        result->lastInsertId = static_cast<qint64>(mysql_stmt_insert_id(m_stmt));
+        result->affectedRows = static_cast<qint64>(mysql_stmt_affected_rows(m_stmt));
+        return true;
+    }
+    const bool ok = mysql_stmt_store_result(m_stmt) == 0 && fetchRows(meta, result);
+    if (!ok && m_error.code == 0)
+        setError();
+    mysql_free_result(meta);
+    mysql_stmt_free_result(m_stmt);
+    return ok;
 }
 
 bool PreparedStatement::fetchRows(MYSQL_RES* meta, SqlResult* result)

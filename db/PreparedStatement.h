@@ -45,10 +45,14 @@ public:
 
     // Values by placeholder name (without colon). False on failure, with error() set.
     bool execute(const QList<QPair<QString, QVariant>>& values, SqlResult* result);
+    // For a CALL: every result the routine gives, in order; its closing status is left out.
+    bool executeCall(const QList<QPair<QString, QVariant>>& values, QList<SqlResult>* results);
 
 private:
     // Binds the values to the placeholders and executes; false with error() set on failure.
     bool bindAndRun(const QList<QPair<QString, QVariant>>& values);
+    // Reads the statement's current result (or what a change reports) into *result.
+    bool fetchResult(SqlResult* result);
     // Reads the stored result described by meta into *result.
     bool fetchRows(st_mysql_res* meta, SqlResult* result);
     void setError();

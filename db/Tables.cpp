@@ -1,5 +1,7 @@
 #include "db/Tables.h"
 
+#include <QStringList>
+
 namespace {
 
 using K = ColumnKind;
@@ -77,29 +79,21 @@ const char* kindName(ColumnKind kind)
     return "?";
 }
 
+// The password is read by no account of the program (the routines compare it on the
+// server), and the photos travel apart.
 constexpr ColumnDecl pontoColumns[] = {
     {"id", K::Integer},
     {"codigofuncionario", K::Float},
     {"nomefuncionario", K::Text},
     {"data", K::Date},
-    {"foto", K::Blob},
     {"c", K::Float},
     {"dataprocessamento", K::DateTime},
-    {"senha", K::Text},
     {"hora", K::Time},
-};
-
-constexpr ColumnDecl employeeLookupColumns[] = {
-    {"CodigoFuncionario", K::Integer},
-    {"NomeFuncionario", K::Text},
-    {"Foto", K::Blob},
-    {"senha", K::Text},
 };
 
 constexpr ColumnDecl employeeListColumns[] = {
     {"CodigoFuncionario", K::Integer},
     {"NomeFuncionario", K::Text},
-    {"senha", K::Text},
     {"Ativo", K::Text},
 };
 
@@ -132,8 +126,6 @@ constexpr ColumnDecl setupIColumns[] = {
     {"Codigo", K::Integer},
     {"USUARIO", K::Text},
     {"setor", K::Text},
-    {"SENHA", K::Text},
-    {"contrasenha", K::Text},
     {"CODFUN", K::Text},
     {"CLI", K::Text},
     {"FOR_", K::Text},
@@ -181,10 +173,6 @@ std::span<const ColumnDecl> ponto()
 {
     return pontoColumns;
 }
-std::span<const ColumnDecl> employeeLookup()
-{
-    return employeeLookupColumns;
-}
 std::span<const ColumnDecl> employeeList()
 {
     return employeeListColumns;
@@ -204,6 +192,14 @@ std::span<const ColumnDecl> setupI()
 std::span<const ColumnDecl> filial()
 {
     return filialColumns;
+}
+
+QString columnList(std::span<const ColumnDecl> declared)
+{
+    QStringList names;
+    for (const ColumnDecl& column : declared)
+        names << QString::fromLatin1(column.name);
+    return names.join(QStringLiteral(", "));
 }
 
 QString missingColumn(const QString& table, const QString& column)

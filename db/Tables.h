@@ -33,13 +33,15 @@ namespace Tables {
 // is cut to it in the copies.
 constexpr int NomeFuncionarioLength = 50;
 
-// The punch list and the punch query: every column of ponto.
+// The punch list and the punch query: ponto without the password and the photo.
 std::span<const ColumnDecl> ponto();
-// The employee lookup by password, and the lists of active employees.
-std::span<const ColumnDecl> employeeLookup();
+// The lists of active employees.
 std::span<const ColumnDecl> employeeList();
+// Every column declared, as a statement's column list.
+QString columnList(std::span<const ColumnDecl> declared);
 std::span<const ColumnDecl> pontocontadortemp();
 std::span<const ColumnDecl> configuracao();
+// setup_i without its passwords (SENHA, contrasenha), which the program never reads.
 std::span<const ColumnDecl> setupI();
 std::span<const ColumnDecl> filial();
 

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,9 +20,70 @@
 
 TDM* DM = nullptr;
 
-const QString TDM::UserName = QStringLiteral("root");
-// Held with the program, never in Admin.ini; scripts/dbserver.sh gives root@127.0.0.1 this.
-const QString TDM::Password = QStringLiteral("TreskPonto2020");
+namespace {
+
+QString hostOf(const ConnectionSettings& settings)
+{
+    // An empty server means this machine, over TCP like any other server. So does
+    // "localhost", which the client library would take for its local socket, ignoring PORTA.
+    const bool local =
+        settings.server.isEmpty() ||
+        settings.server.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    return local ? QStringLiteral("127.0.0.1") : settings.server;
+}
+
+MYSQL* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0)
+        throw AppError(QStringLiteral("conexão sem cliente MySQL"));
+    return *static_cast<MYSQL* const*>(handle.constData());
+}
+
+QString tlsRefused(const QString& detail)
+{
+    return QStringLiteral("O servidor do banco de dados não provou ser quem diz: a conexão não é "
+                          "cifrada ou o certificado dele não confere com o CA do Admin.ini (ou "
+                          "foi emitido para outro nome). O programa não se conecta a ele; peça "
+                          "ao técnico que confira o certificado do servidor e o arquivo CA.\n") +
+           detail;
+}
+
+// QMYSQL hands the CA to the client library, which then checks the certificate's chain but
+// neither demands encryption nor compares the certificate's name with the server's: a first
+// connection of the client library itself does both, and is closed at once.
+void verifyServer(const ConnectionSettings& settings, int port)
+{
+    MYSQL* probe = mysql_init(nullptr);
+    if (!probe)
+        throw AppError(tlsRefused(QStringLiteral("out of memory")));
+    const QByteArray ca = QFile::encodeName(settings.ca);
+    const my_bool on = 1;
+    const unsigned timeout = TDM::ConnectTimeoutSeconds;
+    mysql_options(probe, MYSQL_OPT_SSL_CA, ca.constData());
+    mysql_options(probe, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    mysql_options(probe, MYSQL_OPT_SSL_ENFORCE, &on);
+    mysql_options(probe, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    const QByteArray host = hostOf(settings).toUtf8();
+    const QByteArray user = settings.user.toUtf8();
+    const QByteArray password = settings.password.toUtf8();
+    const bool connected = mysql_real_connect(probe, host.constData(), user.constData(),
+                                              password.constData(), nullptr, port, nullptr, 0);
+    const unsigned code = mysql_errno(probe);
+    const QString text = QString::fromUtf8(mysql_error(probe));
+    const bool encrypted = connected && mysql_get_ssl_cipher(probe) != nullptr;
+    mysql_close(probe);
+    if (encrypted)
+        return;
+    const DatabaseError::Kind kind = DatabaseError::kindOf(code);
+    // Unreachable or a wrong account is said as without CA; anything else is the TLS check.
+    if (!connected &&
+        (kind == DatabaseError::Kind::Unreachable || kind == DatabaseError::Kind::AccessDenied))
+        throw DatabaseError(code, text, kind);
+    throw AppError(tlsRefused(text));
+}
+
+} // namespace
 
 ConnectionSettings ConnectionSettings::fromProfile(const ProfileFile& profile)
 {
@@ -30,6 +92,9 @@ ConnectionSettings ConnectionSettings::fromProfile(const ProfileFile& profile)
     settings.port = profile.readInteger(section, QStringLiteral("PORTA"), 0);
     settings.server = profile.readString(section, QStringLiteral("SERVIDOR"));
     settings.database = profile.readString(section, QStringLiteral("BANCO"));
+    settings.user = profile.readString(section, QStringLiteral("USUARIO"));
+    settings.password = profile.readString(section, QStringLiteral("SENHA"));
+    settings.ca = profile.readString(section, QStringLiteral("CA"));
     return settings;
 }
 
@@ -84,25 +149,24 @@ void TDM::applySettings()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     db.setPort(m_settings.port == 0 ? 3306 : m_settings.port);
-    // An empty server means this machine, over TCP like any other server. So does
-    // "localhost", which the client library would take for its local socket, ignoring PORTA.
-    const bool local =
-        m_settings.server.isEmpty() ||
-        m_settings.server.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
-    db.setHostName(local ? QStringLiteral("127.0.0.1") : m_settings.server);
+    db.setHostName(hostOf(m_settings));
     db.setDatabaseName(m_settings.database);
-    db.setUserName(UserName);
-    db.setPassword(Password);
+    db.setUserName(m_settings.user);
+    db.setPassword(m_settings.password);
 }
 
 namespace {
 
-QString connectOptions(int connectSeconds)
+// With a CA, the client library checks the server's certificate chain against it.
+QString connectOptions(int connectSeconds, const QString& ca)
 {
-    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                          "MYSQL_OPT_WRITE_TIMEOUT=%2")
-        .arg(connectSeconds)
-        .arg(TDM::IoTimeoutSeconds);
+    QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                     "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                          .arg(connectSeconds)
+                          .arg(TDM::IoTimeoutSeconds);
+    if (!ca.isEmpty())
+        options += QStringLiteral(";SSL_CA=") + ca;
+    return options;
 }
 
 } // namespace
@@ -127,10 +191,22 @@ QSqlDatabase TDM::MyConnection1()
             throw AppError(QStringLiteral("O programa ainda está esperando a resposta do "
                                           "servidor do banco de dados. Tente de novo em "
                                           "instantes."));
+        if (m_settings.user.isEmpty())
+            throw AppError(QStringLiteral(
+                "O Admin.ini não diz com que conta o programa entra no banco de dados "
+                "(USUARIO e SENHA na seção [LOCAL]). Nenhuma conexão foi tentada. No servidor, "
+                "o técnico cria a conta das estações com o comando \"ponto-admin instalar\", "
+                "que mostra as linhas a copiar para o Admin.ini."));
+        if (!m_settings.ca.isEmpty())
+            verifyServer(m_settings, db.port());
         m_statements.clear();
         m_maxPacket = 0;
         m_checked.clear();
         open(db);
+        if (!m_settings.ca.isEmpty() && !mysql_get_ssl_cipher(handleOf(db))) {
+            db.close();
+            throw AppError(tlsRefused(QStringLiteral("no TLS")));
+        }
     }
     return db;
 }
@@ -144,7 +220,8 @@ void TDM::open(QSqlDatabase& db)
     const bool canWait = ServerGreeting::canWait();
     QElapsedTimer elapsed;
     elapsed.start();
-    db.setConnectOptions(connectOptions(canWait ? QuietConnectSeconds : ConnectTimeoutSeconds));
+    db.setConnectOptions(
+        connectOptions(canWait ? QuietConnectSeconds : ConnectTimeoutSeconds, m_settings.ca));
     if (db.open())
         return;
     const DatabaseError::Kind kind =
@@ -170,7 +247,8 @@ void TDM::open(QSqlDatabase& db)
                                 .arg(ConnectTimeoutSeconds),
                             DatabaseError::Kind::Unreachable);
     const qint64 leftSeconds = (limitMs - elapsed.elapsed()) / 1000;
-    db.setConnectOptions(connectOptions(static_cast<int>(qMax<qint64>(1, leftSeconds))));
+    db.setConnectOptions(
+        connectOptions(static_cast<int>(qMax<qint64>(1, leftSeconds)), m_settings.ca));
     if (!db.open())
         failedToOpen(db);
 }
@@ -192,6 +270,23 @@ void TDM::closeConnection()
     m_maxPacket = 0;
     m_checked.clear();
     QSqlDatabase::database(m_connectionName, false).close();
+}
+
+void TDM::checkLink()
+{
+    if (!isConnected())
+        return;
+    MYSQL* mysql = handleOf(QSqlDatabase::database(m_connectionName, false));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    if (mysql_ping(mysql) == 0)
+        return;
+    // A server that does not answer at all is told as the timeout it is; a link it dropped
+    // is closed, and the statement goes on a new one.
+    const qint64 ms = elapsed.elapsed();
+    if (ms >= IoTimeoutSeconds * 1000 - 500)
+        fail(mysql_errno(mysql), QString::fromUtf8(mysql_error(mysql)), ms);
+    closeConnection();
 }
 
 void TDM::fail(const QSqlError& error, qint64 elapsedMs)
@@ -216,39 +311,59 @@ void TDM::fail(unsigned code, const QString& text, qint64 elapsedMs)
 
 st_mysql* TDM::clientHandle()
 {
-    const QVariant handle = MyConnection1().driver()->handle();
-    if (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0)
-        throw AppError(QStringLiteral("conexão sem cliente MySQL"));
-    return *static_cast<st_mysql* const*>(handle.constData());
+    return handleOf(MyConnection1());
 }
 
-SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
+TDM::Statements::iterator TDM::prepared(const QString& sql, const SqlParams& params)
 {
     MyConnection1();
-    QElapsedTimer elapsed;
-    elapsed.start();
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
+        QElapsedTimer elapsed;
+        elapsed.start();
         auto statement = std::make_shared<PreparedStatement>(clientHandle(), sql);
         if (!statement->isValid())
             fail(statement->error().code, statement->error().text, elapsed.elapsed());
         it = m_statements.insert(sql, std::move(statement));
     }
-    PreparedStatement& statement = **it;
+    const PreparedStatement& statement = **it;
     if (params.size() != statement.names().size())
         throw std::logic_error("statement parameters do not match its placeholders");
     for (const auto& param : params)
         if (!statement.hasName(param.first))
             throw std::logic_error("statement has no placeholder :" + param.first.toStdString());
     checkPacketSize(statement.positions(), params);
+    return it;
+}
+
+SqlResult TDM::exec(const QString& sql, const SqlParams& params, Keep keep)
+{
+    const auto it = prepared(sql, params);
+    QElapsedTimer elapsed;
+    elapsed.start();
     SqlResult result;
-    const bool ok = statement.execute(params, &result);
-    const PreparedStatement::Error error = statement.error();
+    const bool ok = (*it)->execute(params, &result);
+    const PreparedStatement::Error error = (*it)->error();
     if (keep == Keep::No)
         m_statements.erase(it);
     if (!ok)
         fail(error.code, error.text, elapsed.elapsed());
     return result;
+}
+
+QList<SqlResult> TDM::call(const QString& sql, const SqlParams& params)
+{
+    const auto it = prepared(sql, params);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QList<SqlResult> results;
+    if (!(*it)->executeCall(params, &results)) {
+        // Results of the call may be left unread on the statement: it is prepared anew.
+        const PreparedStatement::Error error = (*it)->error();
+        m_statements.erase(it);
+        fail(error.code, error.text, elapsed.elapsed());
+    }
+    return results;
 }
 
 SqlResult TDM::read(const QString& sql, const SqlParams& params, Keep keep)
@@ -394,7 +509,9 @@ void TDM::checkDataset(const QString& table, std::span<const ColumnDecl> declare
     const QString key = table + QString::number(reinterpret_cast<quintptr>(declared.data()));
     if (m_checked.contains(key))
         return;
-    openDataset(table, declared, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table));
+    openDataset(
+        table, declared,
+        QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(Tables::columnList(declared), table));
     m_checked.insert(key);
 }
 
@@ -423,8 +540,9 @@ SqlResult TDM::openDataset(const QString& table, std::span<const ColumnDecl> dec
 
 void TDM::openTable(const QString& table, std::span<const ColumnDecl> columns, QString* firstNome)
 {
-    SqlResult result =
-        openDataset(table, columns, QStringLiteral("SELECT * FROM %1").arg(table), {}, Keep::No);
+    SqlResult result = openDataset(
+        table, columns, QStringLiteral("SELECT %1 FROM %2").arg(Tables::columnList(columns), table),
+        {}, Keep::No);
     if (firstNome && result.next())
         *firstNome = result.value(QStringLiteral("Nome")).toString();
 }

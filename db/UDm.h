@@ -22,12 +22,18 @@ struct st_mysql;
 
 class ProfileFile;
 
-// Server location as Admin.ini gives it.
+// Server location and account as Admin.ini gives them.
 struct ConnectionSettings
 {
     int port = 0;
     QString server;
     QString database;
+    // The account: the program holds none of its own, so without USUARIO nothing connects.
+    QString user{};
+    QString password{};
+    // A CA file: the link must then be encrypted and the server's certificate and name
+    // verified against it.
+    QString ca{};
 
     static ConnectionSettings fromProfile(const ProfileFile& profile);
 };
@@ -41,8 +47,6 @@ class TDM : public QObject
     Q_OBJECT
 
 public:
-    static const QString UserName;
-    static const QString Password;
     static constexpr int ConnectTimeoutSeconds = 120;
     // Connecting is first tried for this long as usual; a server still silent after it is
     // waited for in an event loop, where the windows show the wait (db/ServerGreeting.h).
@@ -76,7 +80,8 @@ public:
     // After the company name was saved on this workstation: the main window shows it at once.
     void setConfiguracaoNome(const QString& name);
 
-    // The open connection, opened first when it is closed. Throws DatabaseError.
+    // The open connection, opened first when it is closed. Throws DatabaseError, or AppError
+    // when Admin.ini names no account or the server fails the CA's check.
     QSqlDatabase MyConnection1();
     bool isConnected() const;
 
@@ -117,6 +122,9 @@ public:
     // The same check, once for each connection, from a statement that reads no row: for a
     // dataset whose statement leaves a column out (the photos that a list fetches apart).
     void checkDataset(const QString& table, std::span<const ColumnDecl> declared);
+    // A CALL of a stored routine: every result it gives, in order (its final status is not
+    // among them). Never sent again on its own, like exec().
+    QList<SqlResult> call(const QString& sql, const SqlParams& params = {});
     // A statement without parameters sent as text (TRUNCATE, locks, transactions).
     void execText(const QString& sql);
     // Statements separated by ';', sent as text in one round trip: only the program's own
@@ -124,6 +132,9 @@ public:
     SqlResult execBatch(const QString& sql);
 
     void closeConnection();
+    // Before a statement that is never sent twice: a link the server dropped while the
+    // connection was idle is found by a ping and closed, so the statement goes on a new one.
+    void checkLink();
 
 signals:
     void configuracaoNomeChanged(const QString& name);
@@ -150,7 +161,12 @@ private:
     // Throws DatabaseError when the values are larger than the server takes in one packet.
     void checkPacketSize(const QStringList& positions, const SqlParams& params);
 
-    QHash<QString, std::shared_ptr<PreparedStatement>> m_statements;
+    using Statements = QHash<QString, std::shared_ptr<PreparedStatement>>;
+    // The statement prepared for the text (kept for the next call), its values checked
+    // against its placeholders and the server's packet size. Throws.
+    Statements::iterator prepared(const QString& sql, const SqlParams& params);
+
+    Statements m_statements;
     qint64 m_maxPacket = 0; // the server's max_allowed_packet; 0 until it is asked for
     int m_units = 0;
     QSet<QString> m_checked; // datasets checked on this connection (checkDataset)

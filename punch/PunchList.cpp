@@ -39,11 +39,13 @@ void PunchList::refresh()
     replaceRows(read(), cur ? cur->id : 0, m_current);
 }
 
-void PunchList::append(const PunchRow& punch)
+int PunchList::record(const QString& typed)
 {
-    int id = 0;
+    // Nothing is sent by this: its failure is the server's, not an unknown punch.
+    m_ponto.checkLink();
+    PunchAttempt attempt;
     try {
-        id = m_ponto.insert(punch);
+        attempt = m_ponto.punch(typed);
     } catch (const DatabaseError& error) {
         // Sent, and no answer came: the punch may be stored. It is never sent again; the
         // employee looks at the list first.
@@ -55,19 +57,36 @@ void PunchList::append(const PunchRow& punch)
                            error.detail());
         throw;
     }
-    replaceRows(read(), id, count());
+    if (attempt.outcome == 0)
+        return 0; // the list stays as it was
+    // The date is the server's: the list goes on showing it after midnight.
+    m_date = attempt.data;
+    m_key = attempt.key;
+    QHash<int, QByteArray> given;
+    if (attempt.id)
+        given.insert(attempt.id, attempt.photo);
+    QVector<PunchRow> rows = withPhotos(std::move(attempt.rows), given);
+    m_open = true;
+    replaceRows(std::move(rows), attempt.id, attempt.id ? count() : 0);
+    return attempt.outcome;
 }
 
 QVector<PunchRow> PunchList::read()
 {
-    QVector<PunchRow> rows = m_ponto.selectDay(m_date, m_key);
+    return withPhotos(m_ponto.selectDay(m_date, m_key));
+}
+
+QVector<PunchRow> PunchList::withPhotos(QVector<PunchRow> rows, const QHash<int, QByteArray>& given)
+{
     // A photo travels only for a punch new or changed since the last reading (another key or
     // timestamp); the others keep the bytes already here. A large photo would otherwise come
     // again at every re-reading.
     QList<int> missing;
     for (PunchRow& row : rows) {
         const int known = rowOfId(row.id);
-        if (known >= 0 && m_rows[known].dataprocessamento == row.dataprocessamento)
+        if (given.contains(row.id))
+            row.foto = given.value(row.id);
+        else if (known >= 0 && m_rows[known].dataprocessamento == row.dataprocessamento)
             row.foto = m_rows[known].foto;
         else
             missing << row.id;

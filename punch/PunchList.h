@@ -34,9 +34,11 @@ public:
     // Reads the list again with the same date and key; the current row is found again by
     // its id (or stays at its place when that punch is gone).
     void refresh();
-    // Inserts the punch into ponto, re-reads the list and makes the new punch current. When
-    // the insert got no answer the error says that the punch may be stored.
-    void append(const PunchRow& punch);
+    // Runs the punch rule on the server with the typed text: the outcome (0 blank, 1 day
+    // limit, 2 not found, 3 stored). Unless blank, the list holds the day's punches of the key
+    // at the server's date, the new punch current. When the call got no answer the error says
+    // that the punch may be stored.
+    int record(const QString& typed);
 
     bool isOpen() const { return m_open; }
     int count() const { return static_cast<int>(m_rows.size()); }
@@ -58,6 +60,8 @@ signals:
 
 private:
     QVector<PunchRow> read();
+    // Photos for rows new or changed since the last reading; given ones are taken as they are.
+    QVector<PunchRow> withPhotos(QVector<PunchRow> rows, const QHash<int, QByteArray>& given = {});
     void replaceRows(QVector<PunchRow> rows, int currentId, int fallbackRow);
 
     PontoGateway m_ponto;

@@ -43,7 +43,6 @@ TFrmPontootica::TFrmPontootica(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     setFont(pixelFont(QStringLiteral("Arial"), 12, true));
 
     MyPonto = new PunchList(m_dm, this);
-    myFuncionario = new EmployeeLookup(m_dm);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -215,10 +214,7 @@ void TFrmPontootica::connectHandlers()
             });
 }
 
-TFrmPontootica::~TFrmPontootica()
-{
-    delete myFuncionario;
-}
+TFrmPontootica::~TFrmPontootica() = default;
 
 int TFrmPontootica::exec()
 {
@@ -248,7 +244,7 @@ QList<QWidget*> TFrmPontootica::detailControls() const
 void TFrmPontootica::SpeedButton2Click()
 {
     guarded([this] {
-        const TPunchOutcome outcome = RecordPunch(*MyPonto, *myFuncionario, edtLocalizar->text());
+        const TPunchOutcome outcome = RecordPunch(*MyPonto, edtLocalizar->text());
         switch (outcome) {
         case prBlank:
             showExclamation(this, Attention, QStringLiteral("Senha do Funcionario em Branco !!!"));
@@ -377,5 +373,4 @@ void TFrmPontootica::FormClose()
 {
     refreshTimer->stop();
     MyPonto->close();
-    myFuncionario->close();
 }

@@ -5,7 +5,6 @@
 #include <QDialog>
 
 class TDM;
-class EmployeeLookup;
 class MultiSortProxy;
 class Panel;
 class PunchList;
@@ -31,7 +30,6 @@ public:
     int exec() override; // opens maximised
 
     PunchList* MyPonto = nullptr;
-    EmployeeLookup* myFuncionario = nullptr;
     QTimer* refreshTimer = nullptr;
 
     Panel* Panel1 = nullptr;

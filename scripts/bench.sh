@@ -10,8 +10,8 @@ BUILD_DIR=$build BUILD_TYPE=Release "$root/scripts/build.sh"
 server_dir=$(mktemp -d "${TMPDIR:-/tmp}/ponto-bench-db.XXXXXX")
 trap '"$root/scripts/dbserver.sh" stop "$server_dir" || true; rm -rf "$server_dir"' EXIT
 port=$((20000 + RANDOM % 20000))
-"$root/scripts/dbserver.sh" start "$server_dir" "$port" ponto
-export PONTO_TEST_PORT=$port
+PONTO_ADMIN=$build/admin/ponto-admin "$root/scripts/dbserver.sh" start "$server_dir" "$port" ponto
+export PONTO_TEST_PORT=$port PONTO_TEST_SOCKET=$server_dir/sock
 
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=($(cd "$build/bench" && find . -maxdepth 1 -type f -executable -name "bench_*" -printf "%f\n" | sort))

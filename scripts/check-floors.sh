@@ -16,7 +16,7 @@ declare -A folder_floor=(
   [correction]=3 [reports]=3 [registry]=3
   [punch]=4
   [app]=5
-  [tools]=6 [tests]=6
+  [tools]=6 [admin]=6 [tests]=6
   [bench]=7 # uses the tests' database fixture
 )
 declare -A library_floor=([data]=0 [logic]=1 [windows]=2)

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # A private MariaDB server in a folder of its own, reached on 127.0.0.1.
 #   dbserver.sh start DIR PORT [DATABASE] [LOWER_CASE_TABLE_NAMES]
-#                                           create if needed, start, load db/schema.sql;
+#                                           create if needed, start, install the database with
+#                                           ponto-admin (tables, routines, accounts) and write
+#                                           DIR/Admin.ini for the program on this machine;
 #                                           table-name case 1 (the default) or 0, as MySQL 8
 #                                           on Linux has it (fixed when the folder is made)
 #   dbserver.sh stop DIR                    stop cleanly and wait for it
 #   dbserver.sh sql DIR [DATABASE]          a mariadb client on the server's socket
-# The application connects as root over TCP with the fixed password below.
+# The server's root has no password and is reached only on the socket in DIR; the program
+# connects over TCP as the workstation account that ponto-admin makes, with a new random
+# password at every start (in DIR/Admin.ini). ponto-admin is taken from $PONTO_ADMIN, or from
+# the build folder.
 # A demo and test server: its log reaches the disk once a second rather than at every
 # commit, so an operating-system crash may lose the last second (a server crash loses nothing).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-APP_PASSWORD='TreskPonto2020'
+admin=${PONTO_ADMIN:-${BUILD_DIR:-$root/build}/admin/ponto-admin}
 
 cmd=${1:?usage: dbserver.sh start|stop|sql DIR [PORT] [DATABASE] [LOWER_CASE_TABLE_NAMES]}
 dir=${2:?folder missing}
@@ -68,13 +73,21 @@ start() {
     done
     client -e 'select 1' >/dev/null 2>&1 || { echo "MariaDB não iniciou; veja $dir/err.log" >&2; tail -20 "$dir/err.log" >&2; exit 1; }
   fi
-  client <<SQL
-CREATE USER IF NOT EXISTS 'root'@'127.0.0.1' IDENTIFIED BY '$APP_PASSWORD';
-ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY '$APP_PASSWORD';
-GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
-CREATE DATABASE IF NOT EXISTS \`$database\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
-SQL
-  client "$database" <"$root/db/schema.sql"
+  # Only the socket's root administers: no root account is reachable over TCP.
+  client -N -e "SELECT CONCAT('DROP USER \\'root\\'@\\'', Host, '\\';') FROM mysql.user
+                WHERE User = 'root' AND Host <> 'localhost'" | client
+  [ -x "$admin" ] || { echo "ponto-admin não encontrado em $admin: compile antes (scripts/build.sh)" >&2; exit 1; }
+  # The password stays across restarts (a running program keeps using it); a folder without
+  # its Admin.ini gets a new one.
+  local lines renew=()
+  [ -f "$dir/Admin.ini" ] || renew=(--nova-senha)
+  lines=$(PONTO_SENHA='' "$admin" --socket "$dir/sock" --porta "$port" --banco "$database" \
+    --hosts 127.0.0.1 instalar "${renew[@]}") || exit 1
+  if grep -q '^SENHA=' <<<"$lines"; then
+    { echo '[LOCAL]'; grep -E '^(PORTA|BANCO|USUARIO|SENHA)=' <<<"$lines"; echo 'SERVIDOR=127.0.0.1'; } |
+      sed 's/$/\r/' >"$dir/Admin.ini"
+  fi
+  chmod 600 "$dir/Admin.ini"
 }
 
 case "$cmd" in

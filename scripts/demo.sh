@@ -33,17 +33,24 @@ if [ "$reset" -eq 1 ]; then
   "$root/scripts/dbserver.sh" stop "$dir"
   rm -rf "$dir"
 fi
-"$root/scripts/dbserver.sh" start "$dir" "$port" ponto
+PONTO_ADMIN=$build/admin/ponto-admin "$root/scripts/dbserver.sh" start "$dir" "$port" ponto
 trap '"$root/scripts/dbserver.sh" stop "$dir"' EXIT
 trap 'exit 130' INT TERM HUP
 
 employees=$("$root/scripts/dbserver.sh" sql "$dir" ponto -N -e 'SELECT COUNT(*) FROM funcionario')
 if [ "$employees" -eq 0 ]; then
-  "$build/tools/ponto-sample-data" 127.0.0.1 "$port" ponto
+  "$build/tools/ponto-sample-data" "$dir/sock" ponto
 else
   echo "Banco do demo mantido de antes ($employees funcionários); para recomeçar com os dados de exemplo: scripts/demo.sh --reset"
 fi
 
-printf '[LOCAL]\r\nPORTA=%s\r\nSERVIDOR=127.0.0.1\r\nBANCO=ponto\r\n' "$port" >"$build/app/Admin.ini"
-echo "Senhas de exemplo: 1001 a 1008. Código de liberação (Alteração e Cadastro): ADMPAINEL7319."
+# The workstation account that dbserver.sh made; PORTA as this run has it.
+grep -v '^PORTA=' "$dir/Admin.ini" >"$build/app/Admin.ini"
+printf 'PORTA=%s\r\n' "$port" >>"$build/app/Admin.ini"
+# A supervisor of the demo, made again with a new password at every start (demo only).
+supervisor_password=$(head -c 12 /dev/urandom | base64 | tr -d '/+=')
+PONTO_SENHA='' "$build/admin/ponto-admin" --socket "$dir/sock" --banco ponto supervisor remover demo >/dev/null 2>&1 || true
+PONTO_SENHA='' PONTO_NOVA_SENHA=$supervisor_password "$build/admin/ponto-admin" --socket "$dir/sock" \
+  --banco ponto --hosts 127.0.0.1 supervisor adicionar demo >/dev/null
+echo "Senhas de exemplo: 1001 a 1008. Supervisor do demo: demo, senha $supervisor_password (só neste demo)."
 "$build/app/ponto"

@@ -31,8 +31,9 @@ stop_server() {
 trap stop_server EXIT
 
 port=$(free_port)
-"$root/scripts/dbserver.sh" start "$server_dir" "$port" ponto
+PONTO_ADMIN=$build/admin/ponto-admin "$root/scripts/dbserver.sh" start "$server_dir" "$port" ponto
 mkdir -p "$server_dir/tmp"
-export PONTO_TEST_PORT=$port TMPDIR=$server_dir/tmp
+export PONTO_TEST_PORT=$port PONTO_TEST_SOCKET=$server_dir/sock TMPDIR=$server_dir/tmp
+export PONTO_ADMIN=$build/admin/ponto-admin
 cd "$build"
 ctest --output-on-failure --timeout 600 "$@"

@@ -1,6 +1,7 @@
 #include "tests/TestSupport.h"
 
 #include "app/Application.h"
+#include "db/Installation.h"
 #include "reports/ReportPreview.h"
 #include "ui/Artwork.h"
 
@@ -31,40 +32,55 @@ int TestDatabase::port()
     return port;
 }
 
-TestDatabase::TestDatabase(const QString& name)
-    : m_name(QStringLiteral("t_") + name), m_connection(QStringLiteral("admin_") + name)
+QString TestDatabase::socket()
 {
+    const QString path = qEnvironmentVariable("PONTO_TEST_SOCKET");
+    if (path.isEmpty()) {
+        std::fputs("PONTO_TEST_SOCKET is not set: run the tests through scripts/test.sh, which "
+                   "starts the test server.\n",
+                   stderr);
+        std::exit(1);
+    }
+    return path;
+}
+
+TestDatabase::TestDatabase(const QString& name)
+    : m_name(QStringLiteral("t_") + name), m_connection(QStringLiteral("admin_") + name),
+      m_supervisor(QStringLiteral("sup_") + name.left(28))
+{
+    // The server's root on its socket: the administrator that ponto-admin would be given.
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connection);
-    db.setHostName(QStringLiteral("127.0.0.1"));
-    db.setPort(port());
-    db.setUserName(TDM::UserName);
-    db.setPassword(TDM::Password);
+    db.setHostName(QStringLiteral("localhost"));
+    db.setUserName(QStringLiteral("root"));
+    db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socket());
     if (!db.open()) {
         std::fprintf(stderr, "test server not reachable: %s\n", qPrintable(db.lastError().text()));
         std::exit(1);
     }
     QSqlQuery q(db);
     q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_name));
-    if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(m_name)) ||
-        !q.exec(QStringLiteral("USE %1").arg(m_name))) {
-        std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(m_name),
-                     qPrintable(q.lastError().text()));
+    dropAccounts();
+    try {
+        Installation installation(db, m_name);
+        installation.installSchema();
+        const Installation::Workstation workstation =
+            installation.setUpAccounts(QStringLiteral("127.0.0.1"), true);
+        m_user = workstation.user;
+        m_password = workstation.password;
+        m_supervisorPassword = Installation::randomPassword(16);
+        installation.addSupervisor(m_supervisor, QStringLiteral("127.0.0.1"), m_supervisorPassword);
+    } catch (const AppError& error) {
+        std::fprintf(stderr, "cannot install %s: %s\n", qPrintable(m_name),
+                     qPrintable(error.text()));
         std::exit(1);
     }
-    QFile schema(QStringLiteral(PONTO_SOURCE_DIR "/db/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly)) {
-        std::fputs("db/schema.sql not found\n", stderr);
-        std::exit(1);
-    }
-    QString text;
-    for (const QString& line : QString::fromUtf8(schema.readAll()).split(u'\n'))
-        if (!line.trimmed().startsWith(QStringLiteral("--")))
-            text += line + u'\n';
-    for (const QString& statement : text.split(u';', Qt::SkipEmptyParts))
-        if (!statement.trimmed().isEmpty() && !q.exec(statement)) {
-            std::fprintf(stderr, "schema: %s\n", qPrintable(q.lastError().text()));
-            std::exit(1);
-        }
+}
+
+void TestDatabase::dropAccounts()
+{
+    QSqlQuery q(admin());
+    for (const QString& user : {Installation::workstationAccount(m_name), m_supervisor})
+        q.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(user));
 }
 
 TestDatabase::~TestDatabase()
@@ -72,6 +88,7 @@ TestDatabase::~TestDatabase()
     {
         QSqlDatabase db = admin();
         QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_name));
+        dropAccounts();
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connection);
@@ -79,7 +96,18 @@ TestDatabase::~TestDatabase()
 
 ConnectionSettings TestDatabase::settings() const
 {
-    return {port(), QStringLiteral("127.0.0.1"), m_name};
+    ConnectionSettings settings{port(), QStringLiteral("127.0.0.1"), m_name};
+    settings.user = m_user;
+    settings.password = m_password;
+    return settings;
+}
+
+ConnectionSettings TestDatabase::supervisorSettings() const
+{
+    ConnectionSettings settings = this->settings();
+    settings.user = m_supervisor;
+    settings.password = m_supervisorPassword;
+    return settings;
 }
 
 QSqlDatabase openWorkstation(const QString& name, const ConnectionSettings& settings)
@@ -87,9 +115,21 @@ QSqlDatabase openWorkstation(const QString& name, const ConnectionSettings& sett
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
     db.setHostName(settings.server);
     db.setPort(settings.port);
-    db.setUserName(TDM::UserName);
-    db.setPassword(TDM::Password);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
     db.setDatabaseName(settings.database);
+    if (!db.open())
+        qFatal("%s: %s", qPrintable(name), qPrintable(db.lastError().text()));
+    return db;
+}
+
+QSqlDatabase openAdministrator(const QString& name, const QString& database)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    db.setHostName(QStringLiteral("localhost"));
+    db.setUserName(QStringLiteral("root"));
+    db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + TestDatabase::socket());
+    db.setDatabaseName(database);
     if (!db.open())
         qFatal("%s: %s", qPrintable(name), qPrintable(db.lastError().text()));
     return db;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "db/Clock.h"
 #include "db/UDm.h"
 #include "punch/PunchRecorder.h"
 #include "ui/Messages.h"
@@ -15,16 +16,23 @@
 #include <QTimer>
 
 // A fresh database on the test server (PONTO_TEST_PORT), named after the test program,
-// with the project's schema loaded. Fails the test run loudly when the server is missing.
+// installed as ponto-admin does it (tables, routines, the workstation account and a
+// supervisor, both from 127.0.0.1) by the server's root on its socket (PONTO_TEST_SOCKET).
+// Fails the test run loudly when the server is missing.
 class TestDatabase
 {
 public:
     explicit TestDatabase(const QString& name);
     ~TestDatabase();
 
+    // The workstation account's settings, as an Admin.ini made by ponto-admin gives them.
     ConnectionSettings settings() const;
+    // A supervisor's: the correction grid's and the registry's rights.
+    ConnectionSettings supervisorSettings() const;
     QString name() const { return m_name; }
+    QString supervisor() const { return m_supervisor; }
     static int port();
+    static QString socket();
 
     // Statements on a connection of its own, as another workstation would send them.
     void sql(const QString& statement, const SqlParams& params = {});
@@ -39,13 +47,23 @@ public:
     QSqlDatabase admin() const;
 
 private:
+    void dropAccounts();
+
     QString m_name;
     QString m_connection;
+    QString m_supervisor;
+    QString m_user;
+    QString m_password;
+    QString m_supervisorPassword;
 };
 
 // A connection of another workstation to the server of the settings, as the program's user
 // over TCP. Fails the test run when it cannot open.
 QSqlDatabase openWorkstation(const QString& name, const ConnectionSettings& settings);
+
+// A connection of the server's administrator (root on the test server's socket) to the
+// database, for what no account of the program may do (LOCK TABLES, killing others' links).
+QSqlDatabase openAdministrator(const QString& name, const QString& database);
 
 // Answers message boxes in tests and records what was asked.
 class FakeMessages : public MessageSink

@@ -2,17 +2,19 @@
 # The Debian package, checked without installing it: its files and link, its dependencies
 # and configuration file, and the program it holds started from an extracted copy against
 # the test server, where its connection must show.
-#   check-package.sh BUILD_DIR SOURCE_DIR     (PONTO_TEST_PORT: the test server)
+#   check-package.sh BUILD_DIR SOURCE_DIR     (PONTO_TEST_PORT, PONTO_TEST_SOCKET: the test
+#                                              server; its root on the socket installs)
 set -euo pipefail
 build=$1 source=$2
 port=${PONTO_TEST_PORT:?PONTO_TEST_PORT is not set: run through scripts/test.sh}
 database=t_package
 work=$(mktemp -d)
 pid=""
-sql() { mariadb --no-defaults -h127.0.0.1 -P"$port" -uroot -pTreskPonto2020 -N "$@"; }
+socket=${PONTO_TEST_SOCKET:?PONTO_TEST_SOCKET is not set: run through scripts/test.sh}
+sql() { mariadb --no-defaults -S "$socket" -uroot -N "$@"; }
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  sql -e "DROP DATABASE IF EXISTS $database" 2>/dev/null || true
+  sql -e "DROP DATABASE IF EXISTS $database; DROP USER IF EXISTS '${database}_estacao'@'127.0.0.1'" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,7 +26,7 @@ deb=$(ls "$build"/package/ponto_*.deb)
 echo "package: $(basename "$deb")"
 
 contents=$(dpkg-deb -c "$deb")
-for path in ./opt/ponto/ponto ./opt/ponto/schema.sql ./etc/ponto/Admin.ini \
+for path in ./opt/ponto/ponto ./opt/ponto/ponto-admin ./opt/ponto/schema.sql ./opt/ponto/routines.sql ./etc/ponto/Admin.ini \
   ./usr/share/applications/ponto.desktop ./usr/share/icons/hicolor/256x256/apps/ponto.png; do
   grep -q " $path\$" <<<"$contents" || fail "$path is not in the package"
 done
@@ -41,19 +43,34 @@ done
 grep -q '^Name=Ponto$' <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/ponto.desktop) ||
   fail "the desktop entry is not named Ponto"
 
-# The extracted program, with an Admin.ini of the test's own beside it.
 dpkg-deb -x "$deb" "$work/root"
 program=$work/root/opt/ponto/ponto
+# No database password in the package: its configuration names no account, and neither a
+# file nor the strings of its programs hold the password the program once carried.
+grep -qE '^SENHA=$' "$work/root/etc/ponto/Admin.ini" || fail "the packaged Admin.ini holds a SENHA"
+grep -qE '^USUARIO=$' "$work/root/etc/ponto/Admin.ini" || fail "the packaged Admin.ini names an account"
+if grep -rla 'TreskPonto2020' "$work/root" >/dev/null ||
+  strings "$program" "$work/root/opt/ponto/ponto-admin" | grep -q 'TreskPonto2020'; then
+  fail "a database password is in the package"
+fi
+
+# The database and its workstation account made by the packaged ponto-admin, as the server's
+# administrator; the program extracted with an Admin.ini of the test's own beside it.
+sql -e "DROP DATABASE IF EXISTS $database"
+lines=$(PONTO_SENHA='' "$work/root/opt/ponto/ponto-admin" --socket "$socket" --porta "$port" \
+  --banco "$database" --hosts 127.0.0.1 instalar --nova-senha) || fail "ponto-admin instalar failed"
+password=$(sed -n 's/^SENHA=//p' <<<"$lines")
+[ "${#password}" -ge 20 ] || fail "the workstation password has fewer than 20 characters"
+if grep -rlaF "$password" "$work/root" >/dev/null; then fail "the new password is in the package"; fi
 rm "$work/root/opt/ponto/Admin.ini"
-printf '[LOCAL]\r\nPORTA=%s\r\nSERVIDOR=127.0.0.1\r\nBANCO=%s\r\n' "$port" "$database" \
+{ echo '[LOCAL]'; grep -E '^(USUARIO|SENHA)=' <<<"$lines"
+  printf 'PORTA=%s\nSERVIDOR=127.0.0.1\nBANCO=%s\n' "$port" "$database"; } | sed 's/$/\r/' \
   >"$work/root/opt/ponto/Admin.ini"
-sql -e "DROP DATABASE IF EXISTS $database; CREATE DATABASE $database"
-sql "$database" <"$work/root/opt/ponto/schema.sql"
 QT_QPA_PLATFORM=offscreen "$program" >"$work/program.log" 2>&1 &
 pid=$!
 connected=0
 for _ in $(seq 1 100); do
-  connected=$(sql -e "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '$database'")
+  connected=$(sql -e "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '$database' AND USER = '${database}_estacao'")
   [ "$connected" -gt 0 ] && break
   kill -0 "$pid" 2>/dev/null || { cat "$work/program.log"; fail "the program ended by itself"; }
   sleep 0.1

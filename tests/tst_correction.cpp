@@ -95,7 +95,7 @@ private slots:
     void initTestCase()
     {
         DM = new TDM;
-        startDataModule(*DM, db.settings());
+        startDataModule(*DM, db.supervisorSettings()); // the correction grid writes as a supervisor
     }
     void cleanupTestCase() { delete DM; }
     void init()
@@ -766,8 +766,7 @@ private slots:
         typeInCell(w, at, PunchEditModel::ColHora, "17:00");
         QTest::mouseClick(w.navPost, Qt::LeftButton);
         PunchList list(*DM);
-        EmployeeLookup lookup(*DM);
-        QCOMPARE(RecordPunch(list, lookup, "A1"), prDayLimit);
+        QCOMPARE(RecordPunch(list, "A1"), prDayLimit);
         QCOMPARE(list.count(), 4);
     }
 

@@ -36,9 +36,10 @@ private slots:
         QFile ini(TDM::profilePath());
         QVERIFY(ini.open(QIODevice::WriteOnly));
         // Port in hexadecimal, server with blanks, names in other cases.
-        ini.write(QStringLiteral("[local]\r\nporta=0x%1\r\nSERVIDOR=  127.0.0.1  \r\nBanco=%2\r\n")
+        ini.write(QStringLiteral("[local]\r\nporta=0x%1\r\nSERVIDOR=  127.0.0.1  \r\nBanco=%2\r\n"
+                                 "usuario=%3\r\nSenha=%4\r\n")
                       .arg(TestDatabase::port(), 0, 16)
-                      .arg(db.name())
+                      .arg(db.name(), db.settings().user, db.settings().password)
                       .toUtf8());
         ini.close();
         FakeMessages boxes;
@@ -48,6 +49,45 @@ private slots:
         QVERIFY(dm.tbFilialOpen() && dm.tbConfiguracaoOpen() && dm.tbsetupIOpen());
         QCOMPARE(dm.tbConfiguracaoNome(), QString("Padaria São João"));
         QCOMPARE(dm.serverName(), QString("127.0.0.1"));
+    }
+
+    // The program holds no account of its own: an Admin.ini without one is told at start,
+    // how to make one with it, and nothing connects (no root, no built-in password).
+    void withoutAnAccountNothingConnects_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("no USUARIO nor SENHA") << "";
+        QTest::newRow("SENHA alone") << "SENHA=x\r\n";
+        QTest::newRow("USUARIO empty") << "USUARIO=\r\nSENHA=x\r\n";
+    }
+
+    void withoutAnAccountNothingConnects()
+    {
+        QFETCH(QString, lines);
+        QFile ini(TDM::profilePath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[LOCAL]\r\nPORTA=%1\r\nSERVIDOR=127.0.0.1\r\nBANCO=%2\r\n%3")
+                      .arg(TestDatabase::port())
+                      .arg(db.name(), lines)
+                      .toUtf8());
+        ini.close();
+        const int sessions =
+            db.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST").toInt();
+        FakeMessages boxes;
+        TDM dm(nullptr, "noaccount");
+        startDataModule(dm);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes.boxes[0].title, QString("Ponto"));
+        QVERIFY2(boxes.boxes[0].text.contains("USUARIO e SENHA") &&
+                     boxes.boxes[0].text.contains("ponto-admin instalar"),
+                 qPrintable(boxes.boxes[0].text));
+        QVERIFY(!dm.tbFilialOpen() && !dm.tbConfiguracaoOpen() && !dm.tbsetupIOpen());
+        // A later access is refused the same way, and no connection was ever opened.
+        QVERIFY_THROWS_EXCEPTION(AppError, dm.exec("SELECT 1"));
+        QVERIFY(!dm.isConnected());
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST").toInt(),
+                 sessions);
     }
 
     void firstRowOfConfiguracaoGivesTheName()
@@ -80,9 +120,11 @@ private slots:
         QTest::addColumn<QString>("serverSays");
         QTest::newRow("nothing listens") << closedPort() << db.name() << "conectar ao servidor"
                                          << "Can't connect";
+        // The account has rights on its own database only: the server does not say whether
+        // another one exists.
         QTest::newRow("unknown database") << TestDatabase::port() << "t_nao_existe"
                                           << "BANCO no Admin.ini"
-                                          << "Unknown database";
+                                          << "Access denied for user";
     }
 
     void connectionFailureReportsOnceAndGoesOn()
@@ -91,7 +133,10 @@ private slots:
         QFETCH(QString, database);
         FakeMessages boxes;
         TDM dm(nullptr, "noserver");
-        startDataModule(dm, {port, "127.0.0.1", database});
+        ConnectionSettings settings = db.settings();
+        settings.port = port;
+        settings.database = database;
+        startDataModule(dm, settings);
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.boxes[0].title, QString("Ponto"));
@@ -119,7 +164,9 @@ private slots:
         QFETCH(QString, server);
         FakeMessages boxes;
         TDM dm(nullptr, "localhost");
-        startDataModule(dm, {TestDatabase::port(), server, db.name()});
+        ConnectionSettings settings = db.settings();
+        settings.server = server;
+        startDataModule(dm, settings);
         QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
         QVERIFY(dm.tbsetupIOpen());
         QCOMPARE(dm.serverName(), server); // the caption shows it as written
@@ -260,10 +307,9 @@ private slots:
         TDM dm(nullptr, "placeholders");
         startDataModule(dm, db.settings());
         QVERIFY_THROWS_EXCEPTION(
-            std::logic_error,
-            dm.exec("SELECT * FROM ponto WHERE senha = :Senha", {{"senha", "A"}}));
+            std::logic_error, dm.exec("SELECT id FROM ponto WHERE hora = :Hora", {{"hora", "A"}}));
         QVERIFY_THROWS_EXCEPTION(std::logic_error,
-                                 dm.exec("SELECT * FROM ponto WHERE senha = :Senha", {}));
+                                 dm.exec("SELECT id FROM ponto WHERE hora = :Hora", {}));
     }
 
     void valuesTravelWithTheirKinds()
@@ -271,10 +317,12 @@ private slots:
         TDM dm(nullptr, "kinds");
         startDataModule(dm, db.settings());
         dm.exec(
-            "INSERT INTO ponto (data, hora, foto, senha, c) VALUES (:d, :h, :f, :s, :c)",
+            "INSERT INTO pontocontadortemp (data, hora, foto, nomefuncionario, c) "
+            "VALUES (:d, :h, :f, :s, :c)",
             {{"d", QDate()}, {"h", QString()}, {"f", QByteArray("")}, {"s", "Ação"}, {"c", 1.5}});
-        SqlResult row = dm.exec("SELECT data IS NULL, hora IS NULL, foto IS NULL, LENGTH(foto), "
-                                "senha, c, dataprocessamento, data, hora FROM ponto");
+        SqlResult row = dm.exec(
+            "SELECT data IS NULL, hora IS NULL, foto IS NULL, LENGTH(foto), "
+            "nomefuncionario, c, CAST(NOW() AS DATETIME), data, hora FROM pontocontadortemp");
         QVERIFY(row.next());
         QCOMPARE(row.value(0).toInt(), 1); // an invalid date is NULL, never 0000-00-00
         QCOMPARE(row.value(1).toInt(), 1);
@@ -321,7 +369,7 @@ private slots:
             dm.execText("SET SESSION wait_timeout = 1");
             QTest::qWait(2500);
         }
-        const QString insert = "INSERT INTO ponto (senha) VALUES ('W')";
+        const QString insert = "INSERT INTO pontocontadortemp (nomefuncionario) VALUES ('W')";
         if (write) {
             try {
                 dm.exec(insert);
@@ -329,9 +377,9 @@ private slots:
             } catch (const DatabaseError& error) {
                 QCOMPARE(error.kind(), DatabaseError::Kind::LinkLost);
             }
-            QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto").toInt(), 0);
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 0);
             dm.exec(insert);
-            QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto").toInt(), 1);
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
         }
         SqlResult again = dm.read("SELECT CONNECTION_ID()");
         QVERIFY(again.next());

@@ -316,15 +316,15 @@ private slots:
         } else {
             // Another session holds ponto, so the build waits in its punch query; a third one
             // kills the build's link there, then the holder, which frees ponto.
-            QSqlDatabase holder = openWorkstation("holder", db.settings());
+            QSqlDatabase holder = openAdministrator("holder", db.name());
             QSqlQuery lock(holder);
             QVERIFY(lock.exec("LOCK TABLES ponto WRITE") && lock.exec("SELECT CONNECTION_ID()") &&
                     lock.next());
             const qlonglong holderLink = lock.value(0).toLongLong();
-            const ConnectionSettings settings = db.settings();
-            killer = std::thread([settings, link, holderLink] {
+            const QString database = db.name();
+            killer = std::thread([database, link, holderLink] {
                 {
-                    QSqlDatabase own = openWorkstation("killer", settings);
+                    QSqlDatabase own = openAdministrator("killer", database);
                     QThread::msleep(500);
                     QSqlQuery(own).exec(QStringLiteral("KILL CONNECTION %1").arg(link));
                     QSqlQuery(own).exec(QStringLiteral("KILL CONNECTION %1").arg(holderLink));

@@ -130,8 +130,7 @@ private slots:
         db.addEmployee("Certo", password);
         db.addEmployee("Isca", decoy);
         PunchList list(*DM);
-        EmployeeLookup lookup(*DM);
-        QCOMPARE(RecordPunch(list, lookup, password), prRecorded);
+        QCOMPARE(RecordPunch(list, password), prRecorded);
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto").toInt(), 1);
         QCOMPARE(db.scalar("SELECT senha FROM ponto").toString(), password);
         QCOMPARE(db.scalar("SELECT nomefuncionario FROM ponto").toString(), QString("Certo"));
@@ -144,9 +143,8 @@ private slots:
         db.addEmployee("Acentuado", "ÇÃOÉ");
         db.addEmployee("Sem acento", "CAOE");
         PunchList list(*DM);
-        EmployeeLookup lookup(*DM);
         // Two employees share the password for the server: nobody is punched.
-        QCOMPARE(RecordPunch(list, lookup, "caoe"), prNotFound);
+        QCOMPARE(RecordPunch(list, "caoe"), prNotFound);
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto").toInt(), 0);
     }
 
@@ -211,9 +209,10 @@ private slots:
         QFETCH(QString, text);
         QFile ini(TDM::profilePath());
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[LOCAL]\nPORTA=%1\nSERVIDOR=127.0.0.1\nBANCO=%2\n")
+        ini.write(QStringLiteral("[LOCAL]\nPORTA=%1\nSERVIDOR=127.0.0.1\nBANCO=%2\nUSUARIO=%3\n"
+                                 "SENHA=%4\n")
                       .arg(TestDatabase::port())
-                      .arg(text)
+                      .arg(text, db.settings().user, db.settings().password)
                       .toUtf8());
         ini.close();
         FakeMessages boxes;
@@ -261,26 +260,16 @@ private slots:
             << "ALTER TABLE ponto MODIFY hora DATETIME"
             << "punch query"
             << "ponto: campo 'hora'";
-        QTest::newRow("funcionario without Foto: lookup")
+        // The punch routine reads funcionario's photo and password on the server: a missing
+        // one is named with the routine.
+        QTest::newRow("funcionario without Foto: punch")
             << "ALTER TABLE funcionario DROP COLUMN Foto"
-            << "lookup"
-            << "funcionario: campo 'Foto'";
-        // The lookup and the day's list leave the photo's bytes out, yet check its kind.
-        QTest::newRow("funcionario Foto as text: lookup")
-            << "ALTER TABLE funcionario MODIFY Foto TEXT"
-            << "lookup"
-            << "funcionario: campo 'Foto'";
-        QTest::newRow("ponto foto as text: punch list") << "ALTER TABLE ponto MODIFY foto TEXT"
-                                                        << "punch list"
-                                                        << "ponto: campo 'foto'";
-        QTest::newRow("funcionario senha as integer: lookup")
-            << "ALTER TABLE funcionario MODIFY senha INT"
-            << "lookup"
-            << "funcionario: campo 'senha'";
-        QTest::newRow("funcionario without senha: employee list")
+            << "punch"
+            << "ponto_bater: campo 'Foto'";
+        QTest::newRow("funcionario without senha: punch")
             << "ALTER TABLE funcionario DROP COLUMN senha"
-            << "employee list"
-            << "funcionario: campo 'senha'";
+            << "punch"
+            << "ponto_bater: campo 'senha'";
         QTest::newRow("funcionario name as blob: employee list")
             << "ALTER TABLE funcionario DROP INDEX funcionario_ativo_nome, MODIFY NomeFuncionario "
                "BLOB"
@@ -307,7 +296,11 @@ private slots:
                  PontoGateway(dm).selectPeriod(ana, today, today,
                                                PontoGateway::PeriodOrder::DateTimeId);
              }},
-            {"lookup", [&] { EmployeeLookup(dm).open("11"); }},
+            {"punch",
+             [&] {
+                 PunchList list(dm);
+                 RecordPunch(list, "11");
+             }},
             {"employee list", [&] { EmployeeList(dm).open(); }},
         };
         try {
@@ -339,8 +332,7 @@ private slots:
         const int code = db.addEmployee(name, "L1");
         FakeMessages boxes;
         PunchList list(*DM);
-        EmployeeLookup lookup(*DM);
-        const TPunchOutcome outcome = RecordPunch(list, lookup, "L1");
+        const TPunchOutcome outcome = RecordPunch(list, "L1");
         const DaySheet sheet = DaySheetBuilder(*DM).build(
             code, name, QDate::currentDate(), QDate::currentDate(), DaySheetVariant::Report);
         db.sql("DELETE FROM funcionario");

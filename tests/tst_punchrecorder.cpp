@@ -6,27 +6,6 @@
 
 #include <QSqlQuery>
 
-namespace {
-
-const QDate Today(2026, 12, 11);
-const QDateTime Noon(Today, QTime(12, 30, 15));
-
-// Gives its readings one after another, then repeats the last.
-class SteppingClock : public Clock
-{
-public:
-    explicit SteppingClock(QList<QDateTime> readings) : m_readings(std::move(readings)) {}
-    QDateTime now() const override
-    {
-        return m_readings.size() > 1 ? m_readings.takeFirst() : m_readings.front();
-    }
-
-private:
-    mutable QList<QDateTime> m_readings;
-};
-
-} // namespace
-
 class TestPunchRecorder : public QObject
 {
     Q_OBJECT
@@ -34,13 +13,16 @@ class TestPunchRecorder : public QObject
     TestDatabase db{"punch"};
     TDM* dm = nullptr;
 
-    int punchCount() { return db.scalar("SELECT COUNT(*) FROM ponto").toInt(); }
+    QDate Today; // the server's: the punch takes its date from the server's clock
 
-    TPunchOutcome punch(const QString& typed, const Clock& clock, PunchList* list = nullptr)
+    int punchCount() { return db.scalar("SELECT COUNT(*) FROM ponto").toInt(); }
+    // The server's clock in its own zone, as the punch reads it.
+    QDateTime serverNow() { return db.scalar("SELECT SYSDATE()").toDateTime(); }
+
+    TPunchOutcome punch(const QString& typed, PunchList* list = nullptr)
     {
         PunchList own(*dm);
-        EmployeeLookup lookup(*dm);
-        return RecordPunch(list ? *list : own, lookup, typed, clock);
+        return RecordPunch(list ? *list : own, typed);
     }
 
 private slots:
@@ -50,6 +32,7 @@ private slots:
         FakeMessages boxes;
         startDataModule(*dm, db.settings());
         QVERIFY(boxes.boxes.isEmpty());
+        Today = serverNow().date();
     }
     void cleanupTestCase() { delete dm; }
     void init() { db.emptyTables(); }
@@ -68,7 +51,9 @@ private slots:
         QFETCH(QByteArray, photo);
         const int code = db.addEmployee("José da Silva", "AB12", "S", photo);
         PunchList list(*dm);
-        QCOMPARE(punch("AB12", FixedClock(Noon), &list), prRecorded);
+        const QDateTime before = serverNow();
+        QCOMPARE(punch("AB12", &list), prRecorded);
+        const QDateTime after = serverNow();
 
         QSqlQuery q(db.admin());
         QVERIFY(q.exec("SELECT codigofuncionario, nomefuncionario, foto, data, hora, c, senha, "
@@ -78,8 +63,10 @@ private slots:
         QCOMPARE(q.value(1).toString(), QString("José da Silva"));
         QCOMPARE(q.value(2).toByteArray(), photo);
         QCOMPARE(q.value(8).toBool(), photo.isNull());
-        QCOMPARE(q.value(3).toDate(), Today);
-        QCOMPARE(q.value(4).toString(), QString("12:30:15"));
+        // The server's date and time of the punch, to the second.
+        const QDateTime stored(q.value(3).toDate(), QTime::fromString(q.value(4).toString()));
+        QVERIFY2(stored >= before.addMSecs(-before.time().msec()) && stored <= after,
+                 qPrintable(stored.toString(Qt::ISODate)));
         QCOMPARE(q.value(5).toDouble(), 1.0);
         QCOMPARE(q.value(6).toString(), QString("AB12"));
         QVERIFY(q.value(7).toDateTime().isValid());
@@ -100,30 +87,11 @@ private slots:
         db.addPunch(code, "Ana", Today, "08:00:00", "A1");
         db.addPunch(code, "Ana", Today, "12:00:00", "A1");
         PunchList list(*dm);
-        QCOMPARE(punch("A1", FixedClock(Noon), &list), prRecorded);
+        QCOMPARE(punch("A1", &list), prRecorded);
         QCOMPARE(list.count(), 3);
         QCOMPARE(list.currentRow(), 2);
-        QCOMPARE(list.current()->hora, QString("12:30:15"));
-    }
-
-    // The photo is copied on the server from the employee's row: an employee removed between
-    // the lookup and the insert stores nothing and says so.
-    void insertOfAnEmployeeRemovedStoresNothing()
-    {
-        PunchRow punch;
-        punch.codigofuncionario = 999;
-        punch.nomefuncionario = "Ninguém";
-        punch.data = Today;
-        punch.hora = "08:00:00";
-        punch.c = 1;
-        punch.senha = "X1";
-        try {
-            PontoGateway(*dm).insert(punch);
-            QFAIL("stored for nobody");
-        } catch (const AppError& error) {
-            QVERIFY2(error.text().contains("não está mais cadastrado"), qPrintable(error.text()));
-        }
-        QCOMPARE(punchCount(), 0);
+        QCOMPARE(list.current()->hora,
+                 db.scalar("SELECT hora FROM ponto ORDER BY id DESC LIMIT 1").toString());
     }
 
     // The list's re-reading brings a photo only for a punch new or changed since the last
@@ -175,8 +143,8 @@ private slots:
     {
         db.addEmployee("Ana", "A1");
         PunchList list(*dm);
-        QCOMPARE(punch("A1", FixedClock(Noon), &list), prRecorded);
-        QCOMPARE(punch("", FixedClock(Noon), &list), prBlank);
+        QCOMPARE(punch("A1", &list), prRecorded);
+        QCOMPARE(punch("", &list), prBlank);
         QCOMPARE(list.count(), 1); // the list stays as it was
         QCOMPARE(list.key(), QString("A1"));
         QCOMPARE(punchCount(), 1);
@@ -218,7 +186,7 @@ private slots:
         const int before = punchCount();
 
         PunchList list(*dm);
-        QTEST(int(punch(typed, FixedClock(Noon), &list)), "outcome");
+        QTEST(int(punch(typed, &list)), "outcome");
         QTEST(punchCount() - before, "stored");
         QVERIFY(list.isOpen());
         QTEST(list.count(), "listed");
@@ -229,12 +197,13 @@ private slots:
         const int code = db.addEmployee("Ana", "A1");
         PunchList list(*dm);
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(punch("A1", FixedClock(Noon.addSecs(i * 3600)), &list), prRecorded);
-        QCOMPARE(punch("A1", FixedClock(Noon.addSecs(5 * 3600)), &list), prDayLimit);
+            QCOMPARE(punch("A1", &list), prRecorded);
+        QCOMPARE(punch("A1", &list), prDayLimit);
         QCOMPARE(list.count(), 4);
         QCOMPARE(punchCount(), 4);
-        // After midnight the count starts again.
-        QCOMPARE(punch("A1", FixedClock(Noon.addDays(1)), &list), prRecorded);
+        // The four become yesterday's, as after midnight: the count starts again.
+        db.sql("UPDATE ponto SET data = data - INTERVAL 1 DAY");
+        QCOMPARE(punch("A1", &list), prRecorded);
         QCOMPARE(list.count(), 1);
         QCOMPARE(list.current()->codigofuncionario, double(code));
     }
@@ -245,13 +214,13 @@ private slots:
     {
         db.addEmployee("Ana", "A1");
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(punch("A1", FixedClock(Noon)), prRecorded);
+            QCOMPARE(punch("A1"), prRecorded);
         PunchList list(*dm);
-        QCOMPARE(punch(" A1", FixedClock(Noon), &list), prRecorded);
+        QCOMPARE(punch(" A1", &list), prRecorded);
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto WHERE BINARY senha = 'A1'").toInt(), 4);
         QCOMPARE(list.count(), 4);
         QCOMPARE(list.current()->id, db.scalar("SELECT MAX(id) FROM ponto").toInt());
-        QCOMPARE(punch("A1", FixedClock(Noon)), prDayLimit);
+        QCOMPARE(punch("A1"), prDayLimit);
         QCOMPARE(punchCount(), 4);
     }
 
@@ -260,28 +229,51 @@ private slots:
         const QString hostile = QStringLiteral("\\'\"%_");
         db.addEmployee("Hostil", hostile);
         db.addEmployee("Other", "X");
-        QCOMPARE(punch(hostile, FixedClock(Noon)), prRecorded);
+        QCOMPARE(punch(hostile), prRecorded);
         QCOMPARE(db.scalar("SELECT senha FROM ponto").toString(), hostile);
         QCOMPARE(db.scalar("SELECT nomefuncionario FROM ponto").toString(), QString("Hostil"));
     }
 
-    // One reading for the count, the date and the time: a punch just before midnight is not
-    // stored with the date of one day and the time of the next.
-    void clockIsReadOnce()
+    // The date and time are the server's clock in the server's zone: what a workstation's
+    // session does to NOW() and CURDATE() (its clock set back, another zone) plays no part.
+    void workstationClockPlaysNoPart_data()
     {
+        QTest::addColumn<QString>("session");
+        QTest::newRow("clock a day back") << "SET timestamp = UNIX_TIMESTAMP() - 86400";
+        QTest::newRow("clock a year ahead") << "SET timestamp = UNIX_TIMESTAMP() + 366 * 86400";
+        QTest::newRow("zone far east") << "SET time_zone = '+13:00'";
+        QTest::newRow("zone far west") << "SET time_zone = '-12:00'";
+    }
+
+    void workstationClockPlaysNoPart()
+    {
+        QFETCH(QString, session);
         db.addEmployee("Ana", "A1");
-        const QDateTime beforeMidnight(Today.addDays(-1), QTime(23, 59, 59, 999));
-        SteppingClock clock({beforeMidnight, QDateTime(Today, QTime(0, 0, 0))});
-        QCOMPARE(punch("A1", clock), prRecorded);
-        QCOMPARE(db.scalar("SELECT data FROM ponto").toDate(), Today.addDays(-1));
-        QCOMPARE(db.scalar("SELECT hora FROM ponto").toString(), QString("23:59:59"));
+        // The day limit counts the server's day too: four punches yesterday do not count.
+        for (const char* hora : {"07:00:00", "11:00:00", "12:00:00", "16:00:00"})
+            db.addPunch(1, "Ana", Today.addDays(-1), hora, "A1");
+        dm->execText(session);
+        const QDateTime before = serverNow();
+        PunchList list(*dm);
+        const TPunchOutcome outcome = punch("A1", &list);
+        const QDateTime after = serverNow();
+        dm->execText("SET timestamp = DEFAULT, time_zone = DEFAULT");
+        QCOMPARE(outcome, prRecorded);
+        const QDateTime stored(
+            db.scalar("SELECT data FROM ponto ORDER BY id DESC LIMIT 1").toDate(),
+            QTime::fromString(
+                db.scalar("SELECT hora FROM ponto ORDER BY id DESC LIMIT 1").toString()));
+        QVERIFY2(stored >= before.addMSecs(-before.time().msec()) && stored <= after,
+                 qPrintable(stored.toString(Qt::ISODate)));
+        QCOMPARE(list.date(), stored.date());
+        QCOMPARE(list.count(), 1);
     }
 
     void refreshFollowsOtherWorkstations()
     {
         const int code = db.addEmployee("Ana", "A1");
         PunchList list(*dm);
-        QCOMPARE(punch("A1", FixedClock(Noon), &list), prRecorded);
+        QCOMPARE(punch("A1", &list), prRecorded);
         const int mine = list.current()->id;
         const int other = db.addPunch(code, "Ana", Today, "07:00:00", "A1");
         list.refresh();

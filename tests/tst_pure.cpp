@@ -227,7 +227,7 @@ private slots:
         QTest::newRow("1053 server shutting down") << 1053u << lost;
         QTest::newRow("4031 idle link closed by MySQL") << 4031u << lost;
         QTest::newRow("1045 access denied") << 1045u << denied;
-        QTest::newRow("1044 no right to the database") << 1044u << denied;
+        QTest::newRow("1044 no right to the database") << 1044u << database;
         QTest::newRow("1142 command denied on a table") << 1142u << denied;
         QTest::newRow("1130 host not allowed") << 1130u << denied;
         QTest::newRow("1049 unknown database") << 1049u << database;

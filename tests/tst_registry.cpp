@@ -59,7 +59,7 @@ private slots:
     void initTestCase()
     {
         DM = new TDM;
-        startDataModule(*DM, db.settings());
+        startDataModule(*DM, db.supervisorSettings()); // the registry writes as a supervisor
     }
     void cleanupTestCase() { delete DM; }
     void init() { db.emptyTables(); }

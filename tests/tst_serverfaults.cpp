@@ -5,6 +5,7 @@
 #include "correction/UAlteracaoPonto.h"
 #include "db/DatabaseError.h"
 #include "db/EmployeeList.h"
+#include "db/ProfileFile.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/UPontootica.h"
@@ -51,7 +52,15 @@ public:
     ~PrivateServer() { run({"stop", m_dir.path()}); }
 
     int port() const { return m_port; }
-    ConnectionSettings settings() const { return {m_port, "127.0.0.1", "ponto"}; }
+    // The workstation account that scripts/dbserver.sh made, from the Admin.ini it wrote.
+    ConnectionSettings settings() const
+    {
+        ConnectionSettings settings = ConnectionSettings::fromProfile(
+            ProfileFile::load(m_dir.filePath(QStringLiteral("Admin.ini"))));
+        settings.port = m_port;
+        settings.server = QStringLiteral("127.0.0.1");
+        return settings;
+    }
     bool start()
     {
         return run({"start", m_dir.path(), QString::number(m_port), "ponto",
@@ -107,6 +116,20 @@ public:
 
         pid_t m_pid;
     };
+
+    // A connection of the server's own root on its socket, for what no account of the program
+    // may do (LOCK TABLES).
+    QSqlDatabase administrator(const QString& name)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", name);
+        db.setHostName("localhost");
+        db.setUserName("root");
+        db.setConnectOptions("UNIX_SOCKET=" + m_dir.filePath("sock"));
+        db.setDatabaseName("ponto");
+        if (!db.open())
+            qFatal("%s: %s", qPrintable(name), qPrintable(db.lastError().text()));
+        return db;
+    }
 
     // Statements as the server's own root (on its socket), on a connection of the test's own.
     QVariant sql(const QString& statement)
@@ -186,9 +209,13 @@ private slots:
 
     void noServerAtStartThenTheFirstPunchConnects()
     {
+        // The account ponto-admin makes on the first start, as a workstation's Admin.ini has it.
+        QVERIFY(server.start());
+        const ConnectionSettings settings = server.settings();
+        QVERIFY(server.stop());
         FakeMessages boxes;
         DM = new TDM;
-        startDataModule(*DM, server.settings()); // nothing listens yet
+        startDataModule(*DM, settings); // nothing listens yet
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
         TFrmPrincipal window(*DM);
@@ -616,7 +643,7 @@ private slots:
         terminal.show();
         terminal.refreshTimer->stop();
         // Reads of ponto go on under another session's read lock; the insert waits for it.
-        QSqlDatabase blocker = openWorkstation("blocker", server.settings());
+        QSqlDatabase blocker = server.administrator("blocker");
         QVERIFY(QSqlQuery(blocker).exec("LOCK TABLES ponto READ"));
         QElapsedTimer action;
         action.start();
@@ -653,7 +680,7 @@ private slots:
         startDataModule(*DM, server.settings());
 
         // Another connection holds ponto, so the build waits there when the server stops.
-        QSqlDatabase blocker = openWorkstation("blocker", server.settings());
+        QSqlDatabase blocker = server.administrator("blocker");
         QVERIFY(QSqlQuery(blocker).exec("LOCK TABLES ponto WRITE"));
         {
             TOpPontoFunc options(*DM);
@@ -683,7 +710,7 @@ private slots:
         server.sql(
             "INSERT INTO pontocontadortemp (codigofuncionario, data) VALUES (7, '2020-01-01')");
         const int punches = server.sql("SELECT COUNT(*) FROM ponto").toInt();
-        server.sql("REVOKE DROP ON *.* FROM 'root'@'127.0.0.1'");
+        server.sql("REVOKE DROP ON ponto.pontocontadortemp FROM 'ponto_estacao'@'127.0.0.1'");
         FakeMessages boxes;
         DM = new TDM;
         startDataModule(*DM, server.settings());
@@ -693,7 +720,7 @@ private slots:
             options.DTI->setDate(QDate(2000, 1, 1));
             QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
         }
-        server.sql("GRANT DROP ON *.* TO 'root'@'127.0.0.1'");
+        server.sql("GRANT DROP ON ponto.pontocontadortemp TO 'ponto_estacao'@'127.0.0.1'");
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY2(boxes.boxes[0].text.contains("DROP"), qPrintable(boxes.boxes[0].text));
         QVERIFY(openPreviews().isEmpty());

@@ -29,6 +29,12 @@ class TestWorkstations : public QObject
     TestDatabase db{"workstations"};
 
 private slots:
+    void initTestCase()
+    {
+        // The workstations' account, as their Admin.ini would name it.
+        qputenv("PONTO_TEST_USER", db.settings().user.toUtf8());
+        qputenv("PONTO_TEST_PASSWORD", db.settings().password.toUtf8());
+    }
     void init() { db.emptyTables(); }
 
     // Eight workstations, 200 punches each, all at once.

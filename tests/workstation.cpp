@@ -25,7 +25,11 @@ int main(int argc, char** argv)
     if (args.size() < (args.value(2) == "hold" ? 3 : args.value(2) == "punch" ? 6 : 7))
         return 2;
     TDM dm(nullptr);
-    startDataModule(dm, {TestDatabase::port(), "127.0.0.1", args[1]});
+    // The account comes as the test's Admin.ini would give it.
+    ConnectionSettings settings{TestDatabase::port(), "127.0.0.1", args[1]};
+    settings.user = qEnvironmentVariable("PONTO_TEST_USER");
+    settings.password = qEnvironmentVariable("PONTO_TEST_PASSWORD");
+    startDataModule(dm, settings);
     try {
         if (args[2] == "hold") {
             NamedLock lock(dm, DaySheetBuilder::LockName, DaySheetBuilder::LockTimeoutSeconds);
@@ -35,13 +39,12 @@ int main(int argc, char** argv)
                 QThread::sleep(1);
         } else if (args[2] == "punch") {
             PunchList list(dm);
-            EmployeeLookup lookup(dm);
             int recorded = 0, other = 0;
             for (int round = 0; round < args[5].toInt(); ++round)
                 for (int i = 0; i < args[4].toInt(); ++i) {
                     const QString password =
                         args[3] + QStringLiteral("%1").arg(i, 2, 10, QChar('0'));
-                    (RecordPunch(list, lookup, password) == prRecorded ? recorded : other)++;
+                    (RecordPunch(list, password) == prRecorded ? recorded : other)++;
                 }
             std::printf("%d %d\n", recorded, other);
         } else {

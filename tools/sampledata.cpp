@@ -71,16 +71,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen"); // draws portraits, shows nothing
     QApplication app(argc, argv);
-    if (argc != 4) {
-        std::fputs("usage: ponto-sample-data HOST PORT DATABASE\n", stderr);
+    if (argc != 3) {
+        std::fputs("usage: ponto-sample-data SOCKET DATABASE\n", stderr);
         return 2;
     }
+    // As the demo server's root, on its socket: sample data is written past the program's rights.
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
-    db.setHostName(QString::fromLocal8Bit(argv[1]));
-    db.setPort(QByteArray(argv[2]).toInt());
-    db.setDatabaseName(QString::fromLocal8Bit(argv[3]));
-    db.setUserName(TDM::UserName);
-    db.setPassword(TDM::Password);
+    db.setHostName(QStringLiteral("localhost"));
+    db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + QString::fromLocal8Bit(argv[1]));
+    db.setDatabaseName(QString::fromLocal8Bit(argv[2]));
+    db.setUserName(QStringLiteral("root"));
     if (!db.open()) {
         std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
         return 1;

@@ -1,0 +1,277 @@
+// ponto-admin: sets up a database server for the time clock (tables, routines, the
+// workstation account and the rights) and keeps its supervisors. Speaks Portuguese; exits 0
+// on success, 1 with one sentence on standard error otherwise, 2 for a wrong command line.
+#include "db/AppError.h"
+#include "db/Installation.h"
+#include "db/ProfileFile.h"
+#include "db/UDm.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTextStream>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const Usage = R"(Uso: ponto-admin [opções] COMANDO
+Prepara o servidor do banco de dados do Ponto e cuida dos supervisores.
+
+Comandos (com a conta de administrador do servidor):
+  instalar [--nova-senha] [--hosts PADRAO]
+                          cria o banco (se faltar), as tabelas, as rotinas, a conta das
+                          estações e as permissões; mostra as linhas do Admin.ini. De novo,
+                          atualiza as permissões e mantém a senha das estações, a não ser
+                          com --nova-senha. --hosts: de que máquinas as contas entram
+                          (padrão %: qualquer uma; por exemplo 192.168.0.%)
+  supervisor adicionar NOME [--hosts PADRAO]
+                          cria o supervisor NOME (letras, algarismos, . _ -, até 32)
+  supervisor senha NOME   troca a senha do supervisor
+  supervisor remover NOME apaga o supervisor e encerra as sessões abertas dele
+  supervisor listar       mostra os supervisores
+
+Opções de conexão (servidor, porta e banco vêm do Admin.ini ao lado do programa):
+  --servidor H   --porta P   --banco B   --usuario U (padrão root)
+  --ca ARQUIVO   exige conexão cifrada e confere o certificado do servidor
+  --socket ARQUIVO  conecta pelo socket local do servidor em vez de TCP
+A senha de U é pedida sem eco, ou lida da variável PONTO_SENHA. A nova senha de um
+supervisor é pedida duas vezes, ou lida de PONTO_NOVA_SENHA (no mínimo 8 caracteres).
+)";
+
+struct Failure
+{
+    QString text;
+    int code = 1;
+};
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+// Asks on the terminal without echo; without a terminal, reads a line.
+QString askHidden(const QString& prompt)
+{
+    std::fputs(prompt.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+        std::fputs("\n", stderr);
+    }
+    return line;
+}
+
+QString newPassword(const QString& name)
+{
+    QString password;
+    if (qEnvironmentVariableIsSet("PONTO_NOVA_SENHA")) {
+        password = qEnvironmentVariable("PONTO_NOVA_SENHA");
+    } else {
+        password = askHidden(QStringLiteral("Nova senha de %1: ").arg(name));
+        if (askHidden(QStringLiteral("Repita a nova senha: ")) != password)
+            throw Failure{QStringLiteral("As duas senhas digitadas não são iguais; nada foi "
+                                         "mudado.")};
+    }
+    if (password.size() < Installation::SupervisorPasswordMinimum)
+        throw Failure{QStringLiteral("A senha do supervisor precisa de pelo menos %1 "
+                                     "caracteres; nada foi mudado.")
+                          .arg(Installation::SupervisorPasswordMinimum)};
+    return password;
+}
+
+QString offsetText(int minutes)
+{
+    return QStringLiteral("UTC%1%2:%3")
+        .arg(minutes < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        .arg(qAbs(minutes) / 60, 2, 10, QLatin1Char('0'))
+        .arg(qAbs(minutes) % 60, 2, 10, QLatin1Char('0'));
+}
+
+int run(QStringList args)
+{
+    // Defaults from the Admin.ini beside the program, as the program itself reads them.
+    const ConnectionSettings profile = ConnectionSettings::fromProfile(ProfileFile::load(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Admin.ini"))));
+    QString server = profile.server,
+            database = profile.database.isEmpty() ? QStringLiteral("ponto") : profile.database;
+    int port = profile.port == 0 ? 3306 : profile.port;
+    QString user = QStringLiteral("root"), ca = profile.ca, socket, hosts = QStringLiteral("%");
+    bool renew = false;
+    QStringList words;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString arg = args[i];
+        const auto value = [&]() -> QString {
+            if (i + 1 >= args.size())
+                throw Failure{QStringLiteral("Falta o valor de %1.").arg(arg), 2};
+            return args[++i];
+        };
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            out() << Usage;
+            return 0;
+        } else if (arg == QLatin1String("--servidor")) {
+            server = value();
+        } else if (arg == QLatin1String("--porta")) {
+            bool ok = false;
+            port = value().toInt(&ok);
+            if (!ok || port <= 0 || port > 65535)
+                throw Failure{QStringLiteral("A porta precisa ser um número de 1 a 65535."), 2};
+        } else if (arg == QLatin1String("--banco")) {
+            database = value();
+        } else if (arg == QLatin1String("--usuario")) {
+            user = value();
+        } else if (arg == QLatin1String("--ca")) {
+            ca = value();
+        } else if (arg == QLatin1String("--socket")) {
+            socket = value();
+        } else if (arg == QLatin1String("--hosts")) {
+            hosts = value();
+        } else if (arg == QLatin1String("--nova-senha")) {
+            renew = true;
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            throw Failure{
+                QStringLiteral("Opção desconhecida: %1 (veja ponto-admin --help).").arg(arg), 2};
+        } else {
+            words << arg;
+        }
+    }
+    const bool install = words == QStringList{QStringLiteral("instalar")};
+    const bool supervisor = words.size() >= 2 && words[0] == QLatin1String("supervisor") &&
+                            ((words.size() == 2 && words[1] == QLatin1String("listar")) ||
+                             (words.size() == 3 && (words[1] == QLatin1String("adicionar") ||
+                                                    words[1] == QLatin1String("senha") ||
+                                                    words[1] == QLatin1String("remover"))));
+    if (!install && !supervisor)
+        throw Failure{QStringLiteral("Comando que falta ou não existe (veja ponto-admin --help)."),
+                      2};
+    if (!Installation::validDatabaseName(database))
+        throw Failure{QStringLiteral("O nome do banco \"%1\" não serve: use letras sem acento, "
+                                     "algarismos e _ (até 40).")
+                          .arg(database)};
+
+    const QString password = qEnvironmentVariableIsSet("PONTO_SENHA")
+                                 ? qEnvironmentVariable("PONTO_SENHA")
+                                 : askHidden(QStringLiteral("Senha de %1: ").arg(user));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("admin"));
+    const bool local =
+        server.isEmpty() || server.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    // The client library takes "localhost" for its socket, any other name for TCP.
+    db.setHostName(!socket.isEmpty() ? QStringLiteral("localhost")
+                   : local           ? QStringLiteral("127.0.0.1")
+                                     : server);
+    db.setPort(port);
+    db.setUserName(user);
+    db.setPassword(password);
+    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=30")};
+    if (!socket.isEmpty())
+        options << QStringLiteral("UNIX_SOCKET=") + socket;
+    if (!ca.isEmpty())
+        options << QStringLiteral("SSL_CA=") + ca;
+    db.setConnectOptions(options.join(u';'));
+    if (!db.open())
+        throw Failure{QStringLiteral("Não foi possível entrar no servidor como %1: %2")
+                          .arg(user, db.lastError().databaseText())};
+
+    Installation installation(db, database);
+    if (install) {
+        installation.installSchema();
+        const Installation::Workstation workstation = installation.setUpAccounts(hosts, renew);
+        out() << QStringLiteral("Banco %1 pronto: tabelas, rotinas e permissões em dia.\n")
+                     .arg(database);
+        out() << QStringLiteral("Linhas para a seção [LOCAL] do Admin.ini de cada estação:\n");
+        out() << QStringLiteral("SERVIDOR=%1\nPORTA=%2\nBANCO=%3\nUSUARIO=%4\n")
+                     .arg(local ? QString() : server)
+                     .arg(port)
+                     .arg(database, workstation.user);
+        if (workstation.password.isEmpty())
+            out() << QStringLiteral("A senha da conta %1 foi mantida: a SENHA que já está nos "
+                                    "Admin.ini continua valendo (--nova-senha cria outra).\n")
+                         .arg(workstation.user);
+        else
+            out() << QStringLiteral("SENHA=%1\n").arg(workstation.password);
+        if (!ca.isEmpty())
+            out() << QStringLiteral("CA=%1\n").arg(ca);
+        const int serverOffset = installation.serverUtcOffsetMinutes();
+        const int here = QDateTime::currentDateTime().offsetFromUtc() / 60;
+        out() << QStringLiteral("Fuso horário do servidor: %1 (a data e a hora das batidas são "
+                                "as do servidor).\n")
+                     .arg(offsetText(serverOffset));
+        if (serverOffset != here)
+            out() << QStringLiteral("Atenção: esta máquina está em %1, o servidor em %2. Ajuste "
+                                    "o fuso do servidor (time_zone) para o da empresa.\n")
+                         .arg(offsetText(here), offsetText(serverOffset));
+        return 0;
+    }
+    const QString action = words[1];
+    if (action == QLatin1String("listar")) {
+        for (const QString& name : installation.supervisors())
+            out() << name << u'\n';
+        return 0;
+    }
+    const QString name = words[2];
+    if (!Installation::validAccountName(name))
+        throw Failure{QStringLiteral("O nome \"%1\" não serve: use letras sem acento, algarismos, "
+                                     "ponto, _ e -, até 32.")
+                          .arg(name)};
+    const bool exists = installation.accountExists(name);
+    const bool isSupervisor = installation.isSupervisor(name);
+    if (exists && !isSupervisor)
+        throw Failure{QStringLiteral("Já existe no servidor uma conta %1 que não é supervisor "
+                                     "deste banco; ela não é mexida.")
+                          .arg(name)};
+    if (action == QLatin1String("adicionar")) {
+        if (exists)
+            throw Failure{QStringLiteral("O supervisor %1 já existe.").arg(name)};
+        installation.addSupervisor(name, hosts, newPassword(name));
+        out() << QStringLiteral("Supervisor %1 criado.\n").arg(name);
+        return 0;
+    }
+    if (!exists)
+        throw Failure{QStringLiteral("Não há supervisor %1.").arg(name)};
+    if (action == QLatin1String("senha")) {
+        installation.setSupervisorPassword(name, newPassword(name));
+        out() << QStringLiteral("Senha do supervisor %1 trocada.\n").arg(name);
+    } else {
+        installation.removeSupervisor(name);
+        out() << QStringLiteral("Supervisor %1 removido; as sessões dele foram encerradas.\n")
+                     .arg(name);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    int code = 0;
+    try {
+        code = run(args);
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "ponto-admin: %s\n", failure.text.toLocal8Bit().constData());
+        code = failure.code;
+    } catch (const AppError& error) {
+        std::fprintf(stderr, "ponto-admin: %s\n", error.text().toLocal8Bit().constData());
+        code = 1;
+    }
+    out().flush();
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    return code;
+}
