@@ -12,12 +12,22 @@ QString kindName(IdKind kind)
     return kind == IdKind::Cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
 }
 
+// The files take the digits as the registry keeps them: punctuation here is a caller's slip
+// that would shift the fixed-width fields.
+QString idProblem(IdKind kind, const QString& id, const QString& field)
+{
+    const QString problem = CpfCnpj::problem(kind, id, field);
+    if (problem.isEmpty() && CpfCnpj::normalized(id) != id)
+        return QStringLiteral("O %1 deve vir só com os dígitos.").arg(field);
+    return problem;
+}
+
 } // namespace
 
 QString employerProblem(const Employer& employer)
 {
-    const QString problem = CpfCnpj::problem(employer.idKind, employer.id,
-                                             kindName(employer.idKind) + " do empregador");
+    const QString problem =
+        idProblem(employer.idKind, employer.id, kindName(employer.idKind) + " do empregador");
     if (!problem.isEmpty())
         return problem;
     if (!employer.cno.isEmpty() && !employer.caepf.isEmpty())
@@ -33,8 +43,8 @@ QString employerProblem(const Employer& employer)
 
 QString developerProblem(const Developer& developer)
 {
-    return CpfCnpj::problem(developer.idKind, developer.id,
-                            kindName(developer.idKind) + " do desenvolvedor");
+    return idProblem(developer.idKind, developer.id,
+                     kindName(developer.idKind) + " do desenvolvedor");
 }
 
 QString cnoOrCaepf(const Employer& employer)

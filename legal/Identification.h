@@ -36,8 +36,8 @@ struct LegalFile
 namespace Identification {
 
 // Why the employer's identification cannot go into a file, a Portuguese sentence; empty when
-// it can. The CNPJ or CPF is checked with its check digits: it is the registry's, and a
-// supervisor can put it right at once.
+// it can. The CNPJ or CPF, digits only, is checked with its check digits: it is the registry's,
+// and a supervisor can put it right at once.
 QString employerProblem(const Employer& employer);
 // The same for the developer's CNPJ or CPF.
 QString developerProblem(const Developer& developer);

@@ -483,6 +483,37 @@ private slots:
         QTEST(AfdReader::field(reader.lines()[line], from, to), "field");
     }
 
+    void cnoOrCaepf_data()
+    {
+        QTest::addColumn<QString>("cno");
+        QTest::addColumn<QString>("caepf");
+        QTest::addColumn<QByteArray>("afdField");  // positions 26 to 39 of the header
+        QTest::addColumn<QByteArray>("aejFields"); // fields 4 (CAEPF) and 5 (CNO) of record 01
+        QTest::newRow("CNO of a building site")
+            << "123456789012"
+            << "" << QByteArray("123456789012  ") << QByteArray("|123456789012");
+        QTest::newRow("CAEPF of a rural employer")
+            << ""
+            << "12345678901234" << QByteArray("12345678901234") << QByteArray("12345678901234|");
+    }
+
+    void cnoOrCaepf()
+    {
+        QFETCH(QString, cno);
+        QFETCH(QString, caepf);
+        AfdInput afd = afdInput();
+        afd.employer.cno = cno;
+        afd.employer.caepf = caepf;
+        const QByteArray afdBytes = Afd::build(afd).bytes;
+        QCOMPARE(AfdReader(afdBytes, chainedMarks()[0].hash.toLatin1()).problems(), QStringList());
+        QTEST(AfdReader::field(afdBytes, 26, 39), "afdField");
+        AejInput aej = aejInput();
+        aej.employer = afd.employer;
+        const QByteArray aejBytes = Aej::build(aej).bytes;
+        QCOMPARE(AejReader(aejBytes).problems(), QStringList());
+        QTEST(aejBytes.split('|').mid(3, 2).join('|'), "aejFields");
+    }
+
     void markHash_data()
     {
         QTest::addColumn<QString>("previous");
@@ -556,6 +587,9 @@ private slots:
         QTest::newRow("employer's CNPJ check digits")
             << AfdChange([](AfdInput& in) { in.employer.id = QStringLiteral("11222333000182"); })
             << "Os dígitos verificadores do CNPJ do empregador não conferem; confira o número.";
+        QTest::newRow("employer's CNPJ with its punctuation") << AfdChange([](AfdInput& in) {
+            in.employer.id = QStringLiteral("11.222.333/0001-81");
+        }) << "O CNPJ do empregador deve vir só com os dígitos.";
         QTest::newRow("employer's CPF short") << AfdChange([](AfdInput& in) {
             in.employer.idKind = IdKind::Cpf;
             in.employer.id = QStringLiteral("5299822472");
