@@ -22,19 +22,19 @@ bool isMark(char32_t c)
 // letter kept with its first accent when the two compose into one ISO-8859-1 letter.
 QString nearestLatin1(char32_t c)
 {
-    const QList<uint> parts =
+    const QList<uint> pieces =
         QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD).toUcs4();
     QString result;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const char32_t base = parts[i];
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const char32_t base = pieces[i];
         if (isMark(base))
             continue; // marks whose letter was already written or dropped
         if (base > 0xFF || isControl(base)) {
             result += QLatin1Char('?');
             continue;
         }
-        if (i + 1 < parts.size() && isMark(parts[i + 1])) {
-            const char32_t pair[] = {base, char32_t(parts[i + 1])};
+        if (i + 1 < pieces.size() && isMark(pieces[i + 1])) {
+            const char32_t pair[] = {base, char32_t(pieces[i + 1])};
             const QString composed =
                 QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C);
             if (composed.size() == 1 && composed[0].unicode() <= 0xFF) {

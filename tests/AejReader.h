@@ -1,5 +1,5 @@
 #pragma once
-// Reads an AEJ back as an inspector's program would and lists what breaks its layout: CR LF,
+// Reads an AEJ back as the labour auditors' software would and lists what breaks its layout: CR LF,
 // the fields of each record, the order of the records, the references between them (employee,
 // recorder, schedule), the reasons of disregarded and included marks and the counts of
 // record 99.

@@ -1,5 +1,5 @@
 #pragma once
-// Reads an AFD back as an inspector's program would and lists what breaks its layout: line
+// Reads an AFD back as the labour auditors' software would and lists what breaks its layout: line
 // lengths, field forms at their positions, CR LF, each record's CRC, NSR order, the chain of
 // the marks' hashes and the trailer's counts.
 

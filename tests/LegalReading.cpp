@@ -39,12 +39,12 @@ QVector<QByteArray> splitLines(const QByteArray& bytes, QStringList& problems)
 {
     if (!bytes.endsWith("\r\n"))
         problems << QStringLiteral("the file does not end in CR LF");
-    QList<QByteArray> parts = bytes.split('\n');
-    if (parts.last().isEmpty())
-        parts.removeLast();
+    QList<QByteArray> pieces = bytes.split('\n');
+    if (pieces.last().isEmpty())
+        pieces.removeLast();
     QVector<QByteArray> lines;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        QByteArray line = parts[i];
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        QByteArray line = pieces[i];
         const QString where = QStringLiteral("line %1: ").arg(i + 1);
         if (line.endsWith('\r'))
             line.chop(1);
