@@ -13,7 +13,7 @@ declare -A folder_floor=(
   [db]=0
   [ui]=1
   [timesheet]=2
-  [correction]=3 [reports]=3 [registry]=3
+  [correction]=3 [reports]=3 [registry]=3 [legal]=3
   [punch]=4
   [app]=5
   [tools]=6 [admin]=6 [tests]=6
