@@ -41,7 +41,8 @@ Opções de conexão (servidor, porta e banco vêm do Admin.ini ao lado do progr
   --ca ARQUIVO   exige conexão cifrada e confere o certificado do servidor
   --socket ARQUIVO  conecta pelo socket local do servidor em vez de TCP
 A senha de U é pedida sem eco, ou lida da variável PONTO_SENHA. A nova senha de um
-supervisor é pedida duas vezes, ou lida de PONTO_NOVA_SENHA (no mínimo 8 caracteres).
+supervisor é pedida duas vezes, ou lida de PONTO_NOVA_SENHA (no mínimo 8 caracteres; é
+guardada em maiúsculas, como a tela de liberação a digita).
 )";
 
 struct Failure

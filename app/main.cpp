@@ -1,7 +1,9 @@
 #include "app/Application.h"
 #include "app/UPrincipal.h"
+#include "correction/ULiberacao.h"
 #include "db/UDm.h"
 #include "ui/ConnectingWindow.h"
+#include "ui/Messages.h"
 
 #include <cstdio>
 
@@ -21,6 +23,9 @@ int main(int argc, char** argv)
     const ConnectingWindows connecting; // a silent server is waited for in sight, with Cancelar
     DM = new TDM(&app);
     startDataModule(*DM);
+    // Files are written at the terminal only for a supervisor: a file chooser there could
+    // otherwise overwrite or fill any file the workstation's user may write.
+    setFileWriteGate([](QWidget* parent) { return TFrmLiberacao::askSupervisor(*DM, parent); });
     auto* main = new TFrmPrincipal(*DM);
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->show();

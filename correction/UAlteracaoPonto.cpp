@@ -431,7 +431,7 @@ void TFrmAlteracaoPonto::SpeedButtonPlanilhaClick()
 {
     // The rows this window's last search read back: the shared work table may hold another
     // build's rows by now.
-    const QString path = chooseSpreadsheetFile(this);
+    const QString path = chooseSpreadsheetFile(this, FileWriter::Supervisor);
     if (!path.isEmpty())
         guarded([&] { DaySheetCsv::write(path, {m_searched}); });
 }

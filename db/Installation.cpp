@@ -271,20 +271,27 @@ bool Installation::isSupervisor(const QString& name)
     return false;
 }
 
+QString Installation::supervisorPassword(const QString& typed)
+{
+    // The release dialog's password edit turns what is typed into upper case, as it always
+    // has: a password kept as typed in lower case could never be given there.
+    return typed.toUpper();
+}
+
 void Installation::addSupervisor(const QString& name, const QString& hosts, const QString& password)
 {
     if (!validHostPattern(hosts))
         throw AppError(QStringLiteral("O padrão de máquinas \"%1\" não serve.").arg(hosts));
     if (hostsOf(name).contains(hosts))
         throw AppError(QStringLiteral("O supervisor %1 já existe.").arg(name));
-    setPassword(name, hosts, password, true);
+    setPassword(name, hosts, supervisorPassword(password), true);
     grantSupervisorRights(name, hosts);
 }
 
 void Installation::setSupervisorPassword(const QString& name, const QString& password)
 {
     for (const QString& host : hostsOf(name))
-        setPassword(name, host, password, false);
+        setPassword(name, host, supervisorPassword(password), false);
 }
 
 void Installation::removeSupervisor(const QString& name)

@@ -50,6 +50,9 @@ public:
     QStringList supervisors();
     bool accountExists(const QString& name);
     bool isSupervisor(const QString& name);
+    // A supervisor's password as the server keeps it: in upper case, as the release dialog
+    // types it.
+    static QString supervisorPassword(const QString& typed);
     void addSupervisor(const QString& name, const QString& hosts, const QString& password);
     void setSupervisorPassword(const QString& name, const QString& password);
     // Drops the account and ends its open sessions.

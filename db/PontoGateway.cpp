@@ -182,6 +182,15 @@ QHash<int, QByteArray> PontoGateway::photos(const QList<int>& ids)
     return photos;
 }
 
+bool PontoGateway::mayCorrect()
+{
+    // The server lists an account's own rights only, and a supervisor's include this one.
+    SqlResult result = m_dm.read(QStringLiteral(
+        "SELECT COUNT(*) FROM information_schema.TABLE_PRIVILEGES WHERE TABLE_SCHEMA = "
+        "DATABASE() AND TABLE_NAME = 'ponto' AND PRIVILEGE_TYPE = 'UPDATE'"));
+    return result.next() && result.value(0).toInt() > 0;
+}
+
 std::optional<PunchRow> PontoGateway::selectById(int id)
 {
     SqlResult result =

@@ -89,6 +89,10 @@ public:
     // Everyone with punches in the period, active or not, in name order.
     QVector<PunchingEmployee> employeesWithPunches(const QDate& first, const QDate& last);
 
+    // Whether this connection's account may change punches: a supervisor's, as the server
+    // grants it.
+    bool mayCorrect();
+
     // The punch with that key, as stored now; nullopt when there is none.
     std::optional<PunchRow> selectById(int id);
 

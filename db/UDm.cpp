@@ -139,10 +139,22 @@ void TDM::DataModuleCreate(const ConnectionSettings& settings)
     openSharedTables();
 }
 
+void TDM::connectAs(const ConnectionSettings& settings)
+{
+    closeConnection();
+    m_settings = settings;
+    applySettings();
+    MyConnection1();
+}
+
 void TDM::setConfiguracaoNome(const QString& name)
 {
     m_configuracaoNome = name;
     emit configuracaoNomeChanged(name);
+    // Saved on a supervisor's connection: the program's own data module, whose name the main
+    // window shows, learns it too.
+    if (DM && DM != this)
+        DM->setConfiguracaoNome(name);
 }
 
 void TDM::applySettings()
@@ -306,6 +318,18 @@ void TDM::fail(unsigned code, const QString& text, qint64 elapsedMs)
     // the link after it): close, so the next access opens again.
     if (error.linkGone() || error.kind() == DatabaseError::Kind::PacketTooLarge)
         closeConnection();
+    if (error.kind() == DatabaseError::Kind::LinkLost) {
+        // The server ends every session of an account it removes (a supervisor taken away):
+        // connecting again at once tells that, rather than a fall of the link to try again.
+        // Nothing of the statement is sent again.
+        try {
+            MyConnection1();
+        } catch (const DatabaseError& again) {
+            if (again.kind() == DatabaseError::Kind::AccessDenied)
+                throw again;
+        } catch (const AppError&) {
+        }
+    }
     throw error;
 }
 

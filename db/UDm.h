@@ -71,6 +71,11 @@ public:
     static QString profilePath();
 
     QString serverName() const { return m_settings.server; }
+    const ConnectionSettings& settings() const { return m_settings; }
+
+    // Connects with other settings (a supervisor's account), opening no shared table. Throws
+    // DatabaseError, or AppError as MyConnection1() does.
+    void connectAs(const ConnectionSettings& settings);
 
     bool tbFilialOpen() const { return m_filialOpen; }
     bool tbConfiguracaoOpen() const { return m_configuracaoOpen; }

@@ -45,11 +45,11 @@ void ReportPreview::paintPages(QPrinter* printer)
 
 void ReportPreview::savePdf()
 {
-    const QString path = messages().saveFileName(
-        this, QStringLiteral("Salvar como PDF"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-            QStringLiteral("/relatorio-ponto.pdf"),
-        QStringLiteral("PDF (*.pdf)"));
+    const QString path =
+        chooseFileToWrite(this, FileWriter::Anyone, QStringLiteral("Salvar como PDF"),
+                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                              QStringLiteral("/relatorio-ponto.pdf"),
+                          QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (!path.isEmpty() && !ReportPainter::writePdf(path, m_pages, windowTitle()))
         reportError(QStringLiteral("Não foi possível gravar %1").arg(path));
 }

@@ -220,7 +220,7 @@ bool TOpPontoFunc::buildEveryone(PeriodSheets& sheets)
 
 void TOpPontoFunc::BitBtnPlanilhaClick()
 {
-    const QString path = chooseSpreadsheetFile(this);
+    const QString path = chooseSpreadsheetFile(this, FileWriter::Anyone);
     if (path.isEmpty())
         return;
     BitBtn1->setEnabled(false);

@@ -48,7 +48,7 @@ fi
 grep -v '^PORTA=' "$dir/Admin.ini" >"$build/app/Admin.ini"
 printf 'PORTA=%s\r\n' "$port" >>"$build/app/Admin.ini"
 # A supervisor of the demo, made again with a new password at every start (demo only).
-supervisor_password=$(head -c 12 /dev/urandom | base64 | tr -d '/+=')
+supervisor_password=$(head -c 12 /dev/urandom | base64 | tr -d '/+=' | tr '[:lower:]' '[:upper:]')
 PONTO_SENHA='' "$build/admin/ponto-admin" --socket "$dir/sock" --banco ponto supervisor remover demo >/dev/null 2>&1 || true
 PONTO_SENHA='' PONTO_NOVA_SENHA=$supervisor_password "$build/admin/ponto-admin" --socket "$dir/sock" \
   --banco ponto --hosts 127.0.0.1 supervisor adicionar demo >/dev/null

@@ -67,7 +67,7 @@ TestDatabase::TestDatabase(const QString& name)
             installation.setUpAccounts(QStringLiteral("127.0.0.1"), true);
         m_user = workstation.user;
         m_password = workstation.password;
-        m_supervisorPassword = Installation::randomPassword(16);
+        m_supervisorPassword = Installation::supervisorPassword(Installation::randomPassword(16));
         installation.addSupervisor(m_supervisor, QStringLiteral("127.0.0.1"), m_supervisorPassword);
     } catch (const AppError& error) {
         std::fprintf(stderr, "cannot install %s: %s\n", qPrintable(m_name),

@@ -5,6 +5,7 @@
 #include "correction/ULiberacao.h"
 #include "db/EmployeeList.h"
 #include "db/Formats.h"
+#include "db/Installation.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/PunchRecorder.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -107,39 +110,73 @@ private slots:
         db.addEmployee("Abel Vazio", "I2", "");
     }
 
-    // The release dialog.
+    // The release dialog: a supervisor's own name and password.
 
-    void accessCode_data()
+    void supervisorRelease_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("behindTheBlank");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("typed at once replaces the blank") << "ADMPAINEL7319" << false << true;
-        QTest::newRow("lower case") << "admpainel7319" << false << true;
-        QTest::newRow("behind the blank") << "ADMPAINEL7319" << true << false;
-        QTest::newRow("wrong") << "ADMPAINEL731" << false << false;
+        const QString supervisor = db.supervisor();
+        const QString password = db.supervisorSettings().password;
+        QTest::newRow("typed at once replaces the blank")
+            << supervisor << password << false << true;
+        QTest::newRow("lower case") << supervisor << password.toLower() << false << true;
+        QTest::newRow("behind the blank") << supervisor << password << true << false;
+        QTest::newRow("wrong password") << supervisor << password.chopped(1) << false << false;
+        QTest::newRow("unknown name") << "ninguem" << password << false << false;
+        QTest::newRow("no name") << "" << password << false << false;
+        QTest::newRow("not an account name") << "a' OR '1" << password << false << false;
+        // Right name and password of an account that is no supervisor.
+        QTest::newRow("account without the rights") << "leitor_ponto"
+                                                    << "LEITOR123" << false << false;
+        QTest::newRow("the old access code") << supervisor << "ADMPAINEL7319" << false << false;
     }
 
-    void accessCode()
+    void supervisorRelease()
     {
+        QFETCH(QString, name);
         QFETCH(QString, typed);
         QFETCH(bool, behindTheBlank);
         QFETCH(bool, opens);
+        TFrmLiberacao::resetWrongTries();
+        {
+            QSqlQuery admin(db.admin());
+            QVERIFY(admin.exec("CREATE USER IF NOT EXISTS 'leitor_ponto'@'127.0.0.1' "
+                               "IDENTIFIED BY 'LEITOR123'"));
+            QVERIFY(admin.exec(QStringLiteral("GRANT SELECT ON %1.configuracao TO "
+                                              "'leitor_ponto'@'127.0.0.1'")
+                                   .arg(db.name())));
+        }
         FakeMessages boxes;
         TFrmLiberacao dialog(*DM);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(QApplication::focusWidget(), dialog.EditSupervisor);
+        QTest::keyClicks(dialog.EditSupervisor, name);
+        QTest::keyClick(dialog.EditSupervisor, Qt::Key_Tab);
         QCOMPARE(dialog.Edit1->text(), QString(" "));
-        QCOMPARE(dialog.Edit1->selectedText(), QString(" "));
+        QTRY_COMPARE(dialog.Edit1->selectedText(), QString(" ")); // the first key replaces it
         if (behindTheBlank)
             QTest::keyClick(dialog.Edit1, Qt::Key_End);
         QTest::keyClicks(dialog.Edit1, typed);
         bool opened = false, beneath = false;
+        const auto sessionsOf = [&](const QString& user) {
+            return db
+                .scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = :user",
+                        {{"user", user}})
+                .toInt();
+        };
+        const int before = sessionsOf(name); // this test's own data module is a supervisor's
+        int sessions = 0;
         if (opens)
             whenModalOpens<TFrmAlteracaoPonto>(this, [&](TFrmAlteracaoPonto*) {
                 opened = true;
                 beneath = dialog.isVisible();
+                // The window works on a connection of the supervisor's own.
+                sessions = sessionsOf(name);
             });
         QTest::mouseClick(dialog.SpeedButton1, Qt::LeftButton);
         QCOMPARE(opened, opens);
@@ -147,7 +184,10 @@ private slots:
             QVERIFY(beneath); // the dialog stays under the correction window
             QVERIFY(!dialog.isVisible());
             QVERIFY(boxes.boxes.isEmpty());
+            QCOMPARE(sessions, before + 1);
+            QTRY_COMPARE(sessionsOf(name), before); // ... and it closes with the window
         } else {
+            // Never which of the two was wrong.
             QCOMPARE(boxes.boxes.size(), 1);
             QCOMPARE(boxes.boxes[0].text, QString("Senha Incorreta !!!"));
             QCOMPARE(boxes.boxes[0].title, QString("Liberação"));
@@ -159,22 +199,101 @@ private slots:
 
     void retryNeedsNoBlankAndCancelOpensNothing()
     {
+        TFrmLiberacao::resetWrongTries();
         FakeMessages boxes;
         TFrmLiberacao dialog(*DM);
         dialog.show();
+        QTest::keyClicks(dialog.EditSupervisor, db.supervisor());
         QTest::keyClicks(dialog.Edit1, "XYZ");
         QTest::keyClick(dialog.Edit1, Qt::Key_Return); // Enter does nothing
         QVERIFY(dialog.isVisible());
         QTest::keyClick(dialog.Edit1, Qt::Key_Escape); // nor does Escape
         QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.Edit1->text(), QString("XYZ"));
+        QCOMPARE(dialog.Edit1->text(), QString(" XYZ"));
         QTest::mouseClick(dialog.SpeedButton1, Qt::LeftButton);
         QCOMPARE(dialog.Edit1->text(), QString());
+        QCOMPARE(dialog.EditSupervisor->text(), db.supervisor()); // the name stays
         QTest::mouseClick(dialog.SpeedButton2, Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(dialog.Edit1->echoMode(), QLineEdit::Password);
         QCOMPARE(dialog.Edit1->maxLength(), 32767);
+    }
+
+    // After five wrong tries in a row the dialog refuses for half a minute, also the right
+    // password and also in a dialog opened again.
+    void pauseAfterWrongTries()
+    {
+        FixedClock clock(QDateTime(D1, QTime(10, 0)));
+        TFrmLiberacao::setClock(&clock);
+        TFrmLiberacao::resetWrongTries();
+        const auto restore = qScopeGuard([] {
+            TFrmLiberacao::setClock(nullptr);
+            TFrmLiberacao::resetWrongTries();
+        });
+        FakeMessages boxes;
+        bool opened = false;
+        const auto attempt = [&](const QString& password) {
+            TFrmLiberacao dialog(*DM);
+            dialog.show();
+            QTest::keyClicks(dialog.EditSupervisor, db.supervisor());
+            dialog.Edit1->clear();
+            QTest::keyClicks(dialog.Edit1, password);
+            QTest::mouseClick(dialog.SpeedButton1, Qt::LeftButton);
+        };
+        for (int i = 0; i < TFrmLiberacao::WrongTriesBeforePause; ++i)
+            attempt("ERRADA");
+        QCOMPARE(boxes.boxes.size(), 5);
+        const QString right = db.supervisorSettings().password;
+        attempt(right);
+        QCOMPARE(boxes.boxes.size(), 6);
+        QCOMPARE(boxes.boxes.last().text,
+                 QString("Foram 5 tentativas erradas seguidas. Aguarde 30 segundos e tente de "
+                         "novo."));
+        clock.at = clock.at.addSecs(29);
+        attempt(right);
+        QCOMPARE(boxes.boxes.last().text,
+                 QString("Foram 5 tentativas erradas seguidas. Aguarde 1 segundos e tente de "
+                         "novo."));
+        clock.at = clock.at.addSecs(1);
+        whenModalOpens<TFrmAlteracaoPonto>(this, [&](TFrmAlteracaoPonto*) { opened = true; });
+        attempt(right);
+        QVERIFY(opened);
+        QCOMPARE(boxes.boxes.size(), 7);
+    }
+
+    // A supervisor removed while their correction window is open: the next change is refused
+    // by the server and nothing is written.
+    void supervisorRemovedWhileWorking()
+    {
+        addDay(ana, "Ana Lima", D1, {"08:00:00"});
+        Installation installation(db.admin(), db.name());
+        installation.addSupervisor("sup_removido", "127.0.0.1", "SENHA1234");
+        TFrmLiberacao::resetWrongTries();
+        FakeMessages boxes;
+        TFrmLiberacao dialog(*DM);
+        dialog.show();
+        QTest::keyClicks(dialog.EditSupervisor, "sup_removido");
+        dialog.Edit1->clear();
+        QTest::keyClicks(dialog.Edit1, "senha1234");
+        bool opened = false;
+        whenModalOpens<TFrmAlteracaoPonto>(this, [&](TFrmAlteracaoPonto* w) {
+            opened = true;
+            choose(w->RxLookupEdit1, "Ana Lima");
+            search(*w, D1, D1);
+            QCOMPARE(w->CRDBGrid1->model()->rowCount(), 1);
+            installation.removeSupervisor("sup_removido");
+            typeInCell(*w, 0, PunchEditModel::ColHora, "07:30");
+            QTest::mouseClick(w->navPost, Qt::LeftButton);
+            w->tbponto->cancel();
+        });
+        QTest::mouseClick(dialog.SpeedButton1, Qt::LeftButton);
+        QVERIFY(opened);
+        QCOMPARE(punches("hora = '08:00:00'"), 1);
+        QCOMPARE(punches("hora = '07:30:00'"), 0);
+        QVERIFY(!boxes.boxes.isEmpty());
+        QVERIFY2(boxes.boxes.last().text.startsWith("O servidor recusou o acesso do programa."),
+                 qPrintable(boxes.boxes.last().text));
     }
 
     // The correction window.

@@ -309,8 +309,8 @@ private slots:
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Information);
     }
 
-    // As a new user would: the terminal's "Cadastro", the access code, a new employee with a
-    // large photo and a password; then a punch with it shows the photo as stored.
+    // As a new user would: the terminal's "Cadastro", a supervisor's name and password, a new
+    // employee with a large photo and a password; then a punch with it shows the photo as stored.
     void registerThenPunch()
     {
         FakeMessages boxes;
@@ -340,7 +340,9 @@ private slots:
                 registered = true;
                 clickThrough(registry->Panel5);
             });
-            typeThrough(release->Edit1, "ADMPAINEL7319");
+            typeThrough(release->EditSupervisor, db.supervisor());
+            QTest::keyClick(release->windowHandle(), Qt::Key_Tab);
+            typeThrough(release->Edit1, db.supervisorSettings().password);
             clickThrough(release->SpeedButton1);
         });
         clickThrough(terminal.btnCadastro);

@@ -1,6 +1,7 @@
 // The period report against the server: the company name, the options window driven through
 // its widgets, every employee's report in one document and the spreadsheet file. The pages,
 // the PDF and the file's bytes are tested without a server in tst_pure.
+#include "correction/ULiberacao.h"
 #include "db/EmployeeList.h"
 #include "db/UDm.h"
 #include "reports/ReportPreview.h"
@@ -9,16 +10,20 @@
 #include "tests/TestSupport.h"
 #include "timesheet/DaySheetBuilder.h"
 #include "ui/EmployeeLookupEdit.h"
+#include "ui/Messages.h"
 #include "ui/Widgets.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -490,6 +495,91 @@ private slots:
         clickThrough(options.BitBtn1);
         QCOMPARE(openPreviews().size(), 1);
         QCOMPARE(reportsOf(lines), reportsOf(openPreviews().front()));
+    }
+
+    // At the terminal anyone previews and prints, but a file is written only for a supervisor,
+    // and never over one of the program's own files.
+    void filesAreWrittenForASupervisorOnly_data()
+    {
+        QTest::addColumn<bool>("supervisor");  // false: the release dialog is cancelled
+        QTest::addColumn<QString>("fileName"); // in a folder of the test's, or the program's
+        QTest::addColumn<bool>("written");
+        QTest::newRow("no supervisor") << false << "planilha.csv" << false;
+        QTest::newRow("supervisor") << true << "planilha.csv" << true;
+        QTest::newRow("Admin.ini") << true << "Admin.ini" << false;
+        QTest::newRow("admin.INI elsewhere") << true << "admin.INI" << false;
+        QTest::newRow("the program's folder") << true << "<program>/planilha.csv" << false;
+    }
+
+    void filesAreWrittenForASupervisorOnly()
+    {
+        QFETCH(bool, supervisor);
+        QFETCH(QString, fileName);
+        QFETCH(bool, written);
+        setFileWriteGate([](QWidget* parent) { return TFrmLiberacao::askSupervisor(*DM, parent); });
+        const auto noGate = qScopeGuard([] { setFileWriteGate({}); });
+        TFrmLiberacao::resetWrongTries();
+        FakeMessages boxes;
+        QTemporaryDir dir;
+        const QString path =
+            fileName.startsWith("<program>")
+                ? QCoreApplication::applicationDirPath() + fileName.mid(QString("<program>").size())
+                : dir.filePath(fileName);
+        {
+            QFile before(path);
+            QVERIFY(before.open(QIODevice::WriteOnly));
+            before.write("antes");
+        }
+        const auto removeProgramFile = qScopeGuard([&] {
+            if (fileName.startsWith("<program>"))
+                QFile::remove(path);
+        });
+        boxes.savePath = path;
+        db.addPunch(ana, "Ana Lima", D1, "08:00:00");
+        TOpPontoFunc options(*DM);
+        options.show();
+        QApplication::setActiveWindow(&options);
+        QVERIFY(QTest::qWaitForWindowActive(&options));
+        options.DTI->setDate(D1);
+        options.DTF->setDate(D1);
+        options.CheckBoxTodos->setChecked(true);
+        bool asked = false;
+        whenModalOpens<TFrmLiberacao>(this, [&](TFrmLiberacao* release) {
+            asked = true;
+            if (!supervisor)
+                return clickThrough(release->SpeedButton2);
+            typeThrough(release->EditSupervisor, db.supervisor());
+            QTest::keyClick(release->windowHandle(), Qt::Key_Tab);
+            typeThrough(release->Edit1, db.supervisorSettings().password);
+            clickThrough(release->SpeedButton1);
+        });
+        clickThrough(options.BitBtnPlanilha);
+        QVERIFY(asked);
+        QCOMPARE(boxes.fileCaptions.size(), supervisor ? 1 : 0);
+        QFile after(path);
+        const QByteArray bytes = after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray();
+        QCOMPARE(bytes.startsWith("antes"), !written);
+        if (supervisor && !written) {
+            QCOMPARE(boxes.boxes.size(), 1);
+            QCOMPARE(boxes.boxes[0].text,
+                     QString("Este arquivo é do próprio programa e não pode ser substituído. "
+                             "Escolha outro nome ou outra pasta."));
+        }
+    }
+
+    // The chooser itself lets nothing be renamed, deleted or made.
+    void chooserIsReadOnly()
+    {
+        bool readOnly = false, shown = false;
+        whenModalOpens<QFileDialog>(this, [&](QFileDialog* chooser) {
+            shown = true;
+            readOnly = chooser->testOption(QFileDialog::ReadOnly);
+            chooser->reject();
+        });
+        QWidget parent;
+        QCOMPARE(chooseSpreadsheetFile(&parent, FileWriter::Supervisor), QString());
+        QVERIFY(shown);
+        QVERIFY(readOnly);
     }
 
     void spreadsheetWithoutPunchesWritesNothing()

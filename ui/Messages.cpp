@@ -22,19 +22,23 @@ public:
 
 RealMessageBoxes realBoxes;
 MessageSink* currentSink = &realBoxes;
+FileWriteGate fileWriteGate;
 
 } // namespace
 
 QString MessageSink::saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                                   const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    // Read-only: the chooser's menu neither renames nor deletes files nor makes folders.
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter, nullptr,
+                                        QFileDialog::ReadOnly);
 }
 
 QString MessageSink::openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                   const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter, nullptr,
+                                        QFileDialog::ReadOnly);
 }
 
 std::unique_ptr<QMessageBox> messageBox(const MessageSink::Box& box)
@@ -57,16 +61,47 @@ MessageSink& messages()
     return *currentSink;
 }
 
-QString chooseSpreadsheetFile(QWidget* parent)
+void setFileWriteGate(FileWriteGate gate)
 {
-    QString path = messages().saveFileName(
-        parent, QStringLiteral("Exportar planilha"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-            QStringLiteral("/planilha-ponto.csv"),
-        QStringLiteral("Planilha CSV (*.csv)"));
+    fileWriteGate = std::move(gate);
+}
+
+bool isProgramFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.fileName().compare(QLatin1String("Admin.ini"), Qt::CaseInsensitive) == 0)
+        return true;
+    // Links and ".." lead nowhere else: the folders are compared as they really are.
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    const QString programFolder =
+        QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+    return !folder.isEmpty() &&
+           (folder == programFolder || folder.startsWith(programFolder + QLatin1Char('/')));
+}
+
+QString chooseFileToWrite(QWidget* parent, FileWriter who, const QString& caption,
+                          const QString& suggested, const QString& filter, const QString& suffix)
+{
+    if (who == FileWriter::Anyone && fileWriteGate && !fileWriteGate(parent))
+        return {};
+    QString path = messages().saveFileName(parent, caption, suggested, filter);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
+        path += QLatin1Char('.') + suffix;
+    if (!path.isEmpty() && isProgramFile(path)) {
+        showExclamation(parent, caption,
+                        QStringLiteral("Este arquivo é do próprio programa e não pode ser "
+                                       "substituído. Escolha outro nome ou outra pasta."));
+        return {};
+    }
     return path;
+}
+
+QString chooseSpreadsheetFile(QWidget* parent, FileWriter who)
+{
+    return chooseFileToWrite(parent, who, QStringLiteral("Exportar planilha"),
+                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                 QStringLiteral("/planilha-ponto.csv"),
+                             QStringLiteral("Planilha CSV (*.csv)"), QStringLiteral("csv"));
 }
 
 void setMessageSink(MessageSink* sink)

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -43,9 +44,28 @@ std::unique_ptr<QMessageBox> messageBox(const MessageSink::Box& box);
 
 MessageSink& messages();
 
-// The file chooser for a spreadsheet file to write (CSV), in the user's documents; ".csv" is
-// added to a name without a suffix. Empty when the user gives up.
-QString chooseSpreadsheetFile(QWidget* parent);
+// Who asks to write a file: anyone at the terminal, or a window that already works on a
+// supervisor's connection.
+enum class FileWriter
+{
+    Anyone,
+    Supervisor
+};
+// What must pass before anyone at the terminal writes a file (a supervisor's name and
+// password, installed at start); without a gate, anyone writes.
+using FileWriteGate = std::function<bool(QWidget* parent)>;
+void setFileWriteGate(FileWriteGate gate);
+// Whether the path is one of the program's own files (Admin.ini anywhere, or anything in the
+// program's folder), which no chooser may overwrite.
+bool isProgramFile(const QString& path);
+// The file chooser for a file to write: the gate first for anyone, then a chooser that
+// renames, deletes and creates nothing; the suffix is added to a name without one, and a
+// program's file is refused with a notice. Empty when the user gives up or is refused.
+QString chooseFileToWrite(QWidget* parent, FileWriter who, const QString& caption,
+                          const QString& suggested, const QString& filter, const QString& suffix);
+// The same for a spreadsheet file (CSV), in the user's documents; ".csv" is added to a name
+// without a suffix.
+QString chooseSpreadsheetFile(QWidget* parent, FileWriter who);
 // Installs a sink (for tests); nullptr puts the real message boxes back.
 void setMessageSink(MessageSink* sink);
 
