@@ -7,6 +7,7 @@
 #                                           table-name case 1 (the default) or 0, as MySQL 8
 #                                           on Linux has it (fixed when the folder is made)
 #   dbserver.sh stop DIR                    stop cleanly and wait for it
+# PONTO_SERVER_OPTIONS adds options of the server's own at start (a test's --ssl-cert ...).
 #   dbserver.sh sql DIR [DATABASE]          a mariadb client on the server's socket
 # The server's root has no password and is reached only on the socket in DIR; the program
 # connects over TCP as the workstation account that ponto-admin makes, with a new random
@@ -66,7 +67,7 @@ start() {
       --lower-case-table-names="$lctn" --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
       --skip-name-resolve --sql-mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION \
       --innodb-buffer-pool-size=256M --max-allowed-packet=64M \
-      --innodb-flush-log-at-trx-commit=2 </dev/null >/dev/null 2>&1 &
+      --innodb-flush-log-at-trx-commit=2 ${PONTO_SERVER_OPTIONS:-} </dev/null >/dev/null 2>&1 &
     for _ in $(seq 1 300); do
       client -e 'select 1' >/dev/null 2>&1 && break
       sleep 0.1

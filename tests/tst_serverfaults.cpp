@@ -43,7 +43,8 @@ class PrivateServer
 public:
     // Table names stored in lower case and compared without case (1), or compared as
     // written (0, as MySQL 8 on Linux makes its data folders).
-    explicit PrivateServer(int lowerCaseTableNames = 1) : m_lowerCaseTableNames(lowerCaseTableNames)
+    explicit PrivateServer(int lowerCaseTableNames = 1, QString options = {})
+        : m_lowerCaseTableNames(lowerCaseTableNames), m_options(std::move(options))
     {
         QTcpServer probe; // a free port: taken, then given back to the server
         probe.listen(QHostAddress::LocalHost);
@@ -162,6 +163,9 @@ private:
     bool run(const QStringList& args)
     {
         QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PONTO_SERVER_OPTIONS"), m_options);
+        process.setProcessEnvironment(environment);
         process.start("bash", QStringList{script()} + args);
         return process.waitForFinished(120000) && process.exitCode() == 0;
     }
@@ -169,6 +173,51 @@ private:
     QTemporaryDir m_dir;
     int m_port = 0;
     int m_lowerCaseTableNames;
+    QString m_options;
+};
+
+// A test CA and server certificates signed by it, made with OpenSSL in a folder of the test's.
+class TestCertificates
+{
+public:
+    TestCertificates()
+    {
+        ok = openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                      "/CN=Ponto Teste CA", "-keyout", path("ca.key"), "-out", path("ca.pem")}) &&
+             openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                      "/CN=Outra CA", "-keyout", path("outra.key"), "-out", path("outra.pem")}) &&
+             server("local", "IP:127.0.0.1") && server("outro", "DNS:outro.exemplo");
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    // The server's options for the certificate made for that name.
+    QString serverOptions(const QString& name) const
+    {
+        return QStringLiteral("--ssl-ca=%1 --ssl-cert=%2 --ssl-key=%3")
+            .arg(path("ca.pem"), path(name + ".pem"), path(name + ".key"));
+    }
+    bool ok = false;
+
+private:
+    bool server(const QString& name, const QString& altName)
+    {
+        QFile extension(path(name + ".ext"));
+        if (!extension.open(QIODevice::WriteOnly))
+            return false;
+        extension.write("subjectAltName=" + altName.toUtf8() + "\n");
+        extension.close();
+        return openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=" + name, "-keyout",
+                        path(name + ".key"), "-out", path(name + ".csr")}) &&
+               openssl({"x509", "-req", "-in", path(name + ".csr"), "-CA", path("ca.pem"), "-CAkey",
+                        path("ca.key"), "-CAcreateserial", "-days", "2", "-extfile",
+                        path(name + ".ext"), "-out", path(name + ".pem")});
+    }
+    static bool openssl(const QStringList& args)
+    {
+        QProcess process;
+        process.start("openssl", args);
+        return process.waitForFinished(60000) && process.exitCode() == 0;
+    }
+    QTemporaryDir m_dir;
 };
 
 } // namespace
@@ -341,6 +390,54 @@ private slots:
 
     // A server that compares table names as written (lower_case_table_names=0, which MySQL 8
     // on Linux cannot change once its data folder is made): every path reaches its tables.
+    // With CA= in Admin.ini the link must be encrypted, by a certificate that CA signed for the
+    // name the workstation uses; anything else is refused before a statement is sent.
+    void encryptedLink_data()
+    {
+        QTest::addColumn<QString>("certificate"); // the server's; none: no encryption offered
+        QTest::addColumn<QString>("ca");          // Admin.ini's
+        QTest::addColumn<bool>("connects");
+        QTest::newRow("the CA that signed it") << "local"
+                                               << "ca.pem" << true;
+        QTest::newRow("another CA") << "local"
+                                    << "outra.pem" << false;
+        QTest::newRow("a certificate for another name") << "outro"
+                                                        << "ca.pem" << false;
+        QTest::newRow("a server without encryption") << ""
+                                                     << "ca.pem" << false;
+    }
+
+    void encryptedLink()
+    {
+        QFETCH(QString, certificate);
+        QFETCH(QString, ca);
+        QFETCH(bool, connects);
+        static const TestCertificates certificates;
+        QVERIFY(certificates.ok);
+        PrivateServer tls(1, certificate.isEmpty() ? QString()
+                                                   : certificates.serverOptions(certificate));
+        QVERIFY(tls.start());
+        ConnectionSettings settings = tls.settings();
+        settings.ca = certificates.path(ca);
+        TDM dm(nullptr, "tls");
+        QString failure;
+        try {
+            dm.DataModuleCreate(settings);
+        } catch (const AppError& error) {
+            failure = error.text();
+        }
+        if (connects) {
+            QCOMPARE(failure, QString());
+            SqlResult cipher = dm.exec("SHOW SESSION STATUS LIKE 'Ssl_cipher'");
+            QVERIFY(cipher.next());
+            QVERIFY(!cipher.value(1).toString().isEmpty());
+        } else {
+            QVERIFY2(failure.startsWith("O servidor do banco de dados não provou ser quem diz"),
+                     qPrintable(failure));
+            QVERIFY(!dm.isConnected());
+        }
+    }
+
     void caseSensitiveTableNames_data()
     {
         QTest::addColumn<QString>("path");
