@@ -112,6 +112,17 @@ int main(int argc, char** argv)
     });
     std::printf("  statements per punch (server's Questions): %.1f\n",
                 double(statements) / Counted);
+    {
+        // What the photo costs: the same punch by employees without one, against SELECT 1.
+        Workstation noPhoto("bench_punch_sem_foto", 1000, QByteArray(), employees);
+        for (int i = 0; i < WarmUp; ++i)
+            noPhoto.punch();
+        const auto [trip, bare] = interleaved(
+            Rounds, PerRound, [&] { noPhoto.selectOne(); }, [&] { noPhoto.punch(); });
+        print("SELECT 1 round trip", trip);
+        print("RecordPunch, employee without a photo", bare);
+        std::printf("  ratio of medians: %.2f\n", bare.median() / trip.median());
+    }
 
     {
         Workstation large("bench_punch_large", 1000000, photo, employees);
