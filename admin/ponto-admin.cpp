@@ -3,6 +3,7 @@
 // on success, 1 with one sentence on standard error otherwise, 2 for a wrong command line.
 #include "db/AppError.h"
 #include "db/Installation.h"
+#include "db/Journal.h"
 #include "db/ProfileFile.h"
 #include "db/UDm.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 
 #include <cstdio>
@@ -35,6 +37,12 @@ Comandos (com a conta de administrador do servidor):
   supervisor senha NOME   troca a senha do supervisor
   supervisor remover NOME apaga o supervisor e encerra as sessões abertas dele
   supervisor listar       mostra os supervisores
+
+Comandos (com a conta de um supervisor ou do administrador):
+  verificar [--hash-impresso H]
+                          refaz a cadeia do diário e diz se está íntegro; com
+                          --hash-impresso, um hash impresso antes (no fim do espelho do mês)
+                          que não esteja mais no diário também é uma quebra
 
 Opções de conexão (servidor, porta e banco vêm do Admin.ini ao lado do programa):
   --servidor H   --porta P   --banco B   --usuario U (padrão root)
@@ -114,6 +122,7 @@ int run(QStringList args)
     int port = profile.port == 0 ? 3306 : profile.port;
     QString user = QStringLiteral("root"), ca = profile.ca, socket, hosts = QStringLiteral("%");
     bool renew = false;
+    QString printedHash;
     QStringList words;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString arg = args[i];
@@ -142,6 +151,8 @@ int run(QStringList args)
             socket = value();
         } else if (arg == QLatin1String("--hosts")) {
             hosts = value();
+        } else if (arg == QLatin1String("--hash-impresso")) {
+            printedHash = value().trimmed().toLower();
         } else if (arg == QLatin1String("--nova-senha")) {
             renew = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
@@ -157,7 +168,8 @@ int run(QStringList args)
                              (words.size() == 3 && (words[1] == QLatin1String("adicionar") ||
                                                     words[1] == QLatin1String("senha") ||
                                                     words[1] == QLatin1String("remover"))));
-    if (!install && !supervisor)
+    const bool verify = words == QStringList{QStringLiteral("verificar")};
+    if (!install && !supervisor && !verify)
         throw Failure{QStringLiteral("Comando que falta ou não existe (veja ponto-admin --help)."),
                       2};
     if (!Installation::validDatabaseName(database))
@@ -188,6 +200,22 @@ int run(QStringList args)
         throw Failure{QStringLiteral("Não foi possível entrar no servidor como %1: %2")
                           .arg(user, db.lastError().databaseText())};
 
+    if (verify) {
+        QSqlQuery use(db);
+        if (!use.exec(QStringLiteral("USE `%1`").arg(database)))
+            throw Failure{QStringLiteral("Não foi possível abrir o banco %1: %2")
+                              .arg(database, use.lastError().databaseText())};
+        const JournalCheck check = Journal::verify(db, printedHash);
+        if (!check.intact) {
+            out() << check.fault << u'\n';
+            return 1;
+        }
+        out() << QStringLiteral("íntegro: %1 registros, último seq %2, último hash %3\n")
+                     .arg(check.count)
+                     .arg(check.last.seq)
+                     .arg(check.last.hash);
+        return 0;
+    }
     Installation installation(db, database);
     if (install) {
         installation.installSchema();

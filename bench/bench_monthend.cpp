@@ -44,9 +44,14 @@ void wholeDocument(TDM& dm, const QString& pdf)
     while (!everyone.atEnd())
         everyone.buildNext();
     TRptPonto report(dm);
-    const QVector<ReportPage> pages =
-        ReportLayout::prepareDocument({report.companyName(), First, Last, QDate::currentDate(),
-                                       everyone.sheets(), everyone.leftOut()});
+    const QVector<ReportPage> pages = ReportLayout::prepareDocument({report.companyName(),
+                                                                     First,
+                                                                     Last,
+                                                                     QDate::currentDate(),
+                                                                     everyone.sheets(),
+                                                                     everyone.leftOut(),
+                                                                     0,
+                                                                     {}});
     documentPages = static_cast<int>(pages.size());
     ReportPainter::writePdf(pdf, pages);
 }

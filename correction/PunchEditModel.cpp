@@ -99,12 +99,19 @@ bool PunchEditModel::post()
         return true;
     }
     int id = punch.id;
-    if (m_state == Insert) {
-        id = m_ponto.insertFor(m_code, change);
-    } else if (!m_ponto.update(m_original, change)) {
-        reread();
-        emit changedElsewhere();
-        return false;
+    if (!change.isEmpty()) {
+        const std::optional<QString> reason =
+            m_askReason ? m_askReason(m_state == Insert ? Change::Inserted : Change::Edited)
+                        : std::nullopt;
+        if (!reason)
+            return false; // still in edit: the user may give a reason or cancel
+        if (m_state == Insert) {
+            id = m_ponto.insertFor(m_code, change, *reason);
+        } else if (!m_ponto.update(m_original, change, *reason)) {
+            reread();
+            emit changedElsewhere();
+            return false;
+        }
     }
     // Read back what the server stored (the key, the employee, the timestamp that the next
     // change is checked against).
@@ -167,7 +174,10 @@ void PunchEditModel::deleteCurrent()
         return;
     }
     const PunchRow& asRead = m_state == Edit ? m_original : m_rows[m_current];
-    if (!m_ponto.remove(asRead)) {
+    const std::optional<QString> reason = m_askReason ? m_askReason(Change::Deleted) : std::nullopt;
+    if (!reason)
+        return;
+    if (!m_ponto.remove(asRead, *reason)) {
         reread();
         emit changedElsewhere();
         return;

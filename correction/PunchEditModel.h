@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QDate>
 
+#include <functional>
 #include <optional>
 
 class TDM;
@@ -35,6 +36,17 @@ public:
     };
 
     explicit PunchEditModel(TDM& dm, QObject* parent = nullptr, const Clock& clock = systemClock());
+
+    // Asks the user why a punch is changed, inserted or deleted: the reason, or nothing when
+    // the user gave up (then nothing is written). Without one, nothing is written either.
+    enum class Change
+    {
+        Edited,
+        Inserted,
+        Deleted
+    };
+    using ReasonAsker = std::function<std::optional<QString>(Change)>;
+    void setReasonAsker(ReasonAsker asker) { m_askReason = std::move(asker); }
 
     // Shows the rows a search read, keeping its parameters for Refresh; the last row current.
     void setRows(QVector<PunchRow> rows, int employeeCode, const QDate& first, const QDate& last);
@@ -102,4 +114,5 @@ private:
     int m_current = -1;
     State m_state = Browse;
     PunchRow m_original; // the row as it was before the edit
+    ReasonAsker m_askReason;
 };

@@ -2,7 +2,9 @@
 
 #include "correction/DaySheetModel.h"
 #include "correction/PunchEditModel.h"
+#include "correction/UHistorico.h"
 #include "db/EmployeeList.h"
+#include "db/Journal.h"
 #include "db/UDm.h"
 #include "timesheet/DaySheetBuilder.h"
 #include "timesheet/DaySheetCsv.h"
@@ -174,6 +176,9 @@ void TFrmAlteracaoPonto::buildNavigator()
                   QStringLiteral("Atualizar Registro"));
 
     // Above the day sheet it exports, at the right end of the navigator's strip.
+    SpeedButtonHistorico = speedButton(this, QStringLiteral("SpeedButtonHistorico"),
+                                       QStringLiteral("&Histórico"), Artwork::databaseSearch(18),
+                                       QRect(656, 264, 140, 22), Qt::ToolButtonTextBesideIcon);
     SpeedButtonPlanilha = speedButton(
         this, QStringLiteral("SpeedButtonPlanilha"), QStringLiteral("&Exportar planilha"),
         Artwork::spreadsheet(18), QRect(802, 264, 140, 22), Qt::ToolButtonTextBesideIcon);
@@ -223,6 +228,9 @@ void TFrmAlteracaoPonto::connectHandlers()
 {
     connect(Panel5, &Panel::clicked, this, &TFrmAlteracaoPonto::Panel5Click);
     connect(TSpeedButton, &QToolButton::clicked, this, &TFrmAlteracaoPonto::TSpeedButtonClick);
+    connect(SpeedButtonHistorico, &QToolButton::clicked, this,
+            &TFrmAlteracaoPonto::SpeedButtonHistoricoClick);
+    tbponto->setReasonAsker([this](PunchEditModel::Change change) { return askReason(change); });
     connect(SpeedButtonPlanilha, &QToolButton::clicked, this,
             &TFrmAlteracaoPonto::SpeedButtonPlanilhaClick);
     connect(ExcluirRegistro1, &QAction::triggered, this,
@@ -271,7 +279,8 @@ void TFrmAlteracaoPonto::FormCreate()
     DTF->setDate(QDate::currentDate());
     Label4->hide();
     Label1->hide();
-    SpeedButtonPlanilha->setEnabled(false); // nothing to export before a search with punches
+    SpeedButtonPlanilha->setEnabled(false);  // nothing to export before a search with punches
+    SpeedButtonHistorico->setEnabled(false); // nor a history before a search
     updateNavigator();
     DTI->setFocus();
 }
@@ -317,6 +326,9 @@ void TFrmAlteracaoPonto::TSpeedButtonClick()
         myPontoTmp->setRows(sheet.rows);
         m_searched = {code, name, sheet.rows, sheet.periodTotal};
         SpeedButtonPlanilha->setEnabled(!sheet.rows.isEmpty());
+        m_searchFirst = DTI->date();
+        m_searchLast = DTF->date();
+        SpeedButtonHistorico->setEnabled(true);
         if (!sheet.rows.isEmpty()) {
             const QModelIndex last = myPontoTmp->index(myPontoTmp->rowCount() - 1, 0);
             CRDBGrid2->setCurrentIndex(last);
@@ -344,6 +356,41 @@ void TFrmAlteracaoPonto::showCurrentPunch()
     m_syncing = false;
     // After a reset the grid lays out its rows later; scroll once it has.
     QTimer::singleShot(0, CRDBGrid1, [this] { CRDBGrid1->scrollTo(CRDBGrid1->currentIndex()); });
+}
+
+std::optional<QString> TFrmAlteracaoPonto::askReason(PunchEditModel::Change change)
+{
+    const QString what = change == PunchEditModel::Change::Inserted  ? QStringLiteral("inclusão")
+                         : change == PunchEditModel::Change::Deleted ? QStringLiteral("exclusão")
+                                                                     : QStringLiteral("alteração");
+    for (;;) {
+        const std::optional<QString> typed = messages().askText(
+            this, QStringLiteral("Motivo da %1").arg(what),
+            QStringLiteral("Informe o motivo da %1 desta batida (de 5 a 150 caracteres):")
+                .arg(what));
+        if (!typed)
+            return std::nullopt;
+        const QString reason = typed->trimmed();
+        // Counted as the server counts characters.
+        const qsizetype length = reason.toUcs4().size();
+        if (length >= 5 && length <= 150)
+            return reason;
+        showExclamation(this, QStringLiteral("Atenção"),
+                        QStringLiteral("O motivo precisa ter de 5 a 150 caracteres."));
+    }
+}
+
+void TFrmAlteracaoPonto::SpeedButtonHistoricoClick()
+{
+    // What was saved of an edit in progress shows in the history too.
+    if (!postPendingEdit())
+        return;
+    guarded([this] {
+        const QVector<JournalEntry> entries =
+            Journal::history(m_dm, m_searched.code, m_searchFirst, m_searchLast);
+        TFrmHistorico history(m_searched.name, m_searchFirst, m_searchLast, entries, this);
+        history.exec();
+    });
 }
 
 void TFrmAlteracaoPonto::ExcluirRegistro1Click()

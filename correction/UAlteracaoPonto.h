@@ -1,17 +1,19 @@
 #pragma once
 // Windows floor (correction/): the punch correction window.
 
+#include "correction/PunchEditModel.h"
 #include "timesheet/PeriodSheets.h"
 
 #include <QDialog>
 #include <QString>
+
+#include <optional>
 
 class TDM;
 class DaySheetModel;
 class EmployeeList;
 class EmployeeLookupEdit;
 class Panel;
-class PunchEditModel;
 class QAction;
 class QDateEdit;
 class QGroupBox;
@@ -54,7 +56,8 @@ public:
     QToolButton* TSpeedButton = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label4 = nullptr;
-    QToolButton* SpeedButtonPlanilha = nullptr; // "&Exportar planilha"
+    QToolButton* SpeedButtonPlanilha = nullptr;  // "&Exportar planilha"
+    QToolButton* SpeedButtonHistorico = nullptr; // "&Histórico"
     QMenu* popmenu1 = nullptr;
     QAction* ExcluirRegistro1 = nullptr;
 
@@ -68,8 +71,12 @@ private slots:
     void ExcluirRegistro1Click();
     void Panel5Click();
     void SpeedButtonPlanilhaClick();
+    void SpeedButtonHistoricoClick();
 
 private:
+    // Why a punch is changed, inserted or deleted, asked before it is written: 5 to 150
+    // characters, or nothing when the user gives up.
+    std::optional<QString> askReason(PunchEditModel::Change change);
     // The title band with its close panel.
     void buildTitle();
     // The punch grid with its pop-up menu.
@@ -96,4 +103,5 @@ private:
     bool m_syncing = false;
     bool m_refused = false; // a typed value was refused while taking the cell editor
     TDM& m_dm;
+    QDate m_searchFirst, m_searchLast; // the period of the last search
 };

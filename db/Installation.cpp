@@ -117,6 +117,10 @@ void Installation::installSchema()
         run(statement);
     for (const QString& statement : statementsOf(QString::fromUtf8(InstallSql::routines), ";;"))
         run(statement);
+    // The journal's triggers have this account as their definer, which no account of the
+    // program is: what they write, none of those may change.
+    for (const QString& statement : statementsOf(QString::fromUtf8(InstallSql::journal), ";;"))
+        run(statement);
 }
 
 QStringList Installation::hostsOf(const QString& user)
@@ -177,7 +181,7 @@ void Installation::grantWorkstationRights(const QString& user, const QString& ho
     run(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, DROP ON %1.`pontocontadortemp` "
                        "TO %2")
             .arg(db, to));
-    for (const char* routine : {"ponto_bater", "ponto_lista"})
+    for (const char* routine : {"ponto_bater", "ponto_lista", "ponto_registro_ultimo"})
         run(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1.`%2` TO %3")
                 .arg(db, QLatin1String(routine), to));
 }
@@ -193,6 +197,8 @@ void Installation::grantSupervisorRights(const QString& user, const QString& hos
     run(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1.`funcionario` TO %2").arg(db, to));
     run(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1.`configuracao` TO %2").arg(db, to));
     run(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1.`ponto_inserir` TO %2").arg(db, to));
+    // The journal is read, never written, by a supervisor; its triggers write it.
+    run(QStringLiteral("GRANT SELECT ON %1.`ponto_registro` TO %2").arg(db, to));
     for (const char* routine :
          {"funcionario_senha_usada", "funcionario_versao", "funcionario_situacao"})
         run(QStringLiteral("GRANT EXECUTE ON FUNCTION %1.`%2` TO %3")

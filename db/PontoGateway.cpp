@@ -7,6 +7,7 @@
 #include "db/UDm.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <mysqld_error.h>
 
@@ -202,19 +203,37 @@ std::optional<PunchRow> PontoGateway::selectById(int id)
     return found.front();
 }
 
-int PontoGateway::insertFor(double employeeCode, const PunchChange& change)
+template <class Write> auto PontoGateway::withReason(const QString& reason, Write write)
 {
-    QList<SqlResult> results = m_dm.call(
-        InsertForSql, {{QStringLiteral("data"), change.data.value_or(QDate())},
-                       {QStringLiteral("hora"), nullableTime(change.hora.value_or(QString()))},
-                       {QStringLiteral("codigo"), employeeCode}});
+    // The journal's trigger reads the reason from the session during the statement; it is
+    // cleared right after, so no later change of this session carries it.
+    m_dm.exec(QStringLiteral("SET @ponto_motivo = :motivo"), {{QStringLiteral("motivo"), reason}});
+    const auto clear = qScopeGuard([this] {
+        if (m_dm.isConnected()) {
+            try {
+                m_dm.exec(QStringLiteral("SET @ponto_motivo = NULL"));
+            } catch (...) {
+            }
+        }
+    });
+    return write();
+}
+
+int PontoGateway::insertFor(double employeeCode, const PunchChange& change, const QString& reason)
+{
+    QList<SqlResult> results = withReason(reason, [&] {
+        return m_dm.call(InsertForSql,
+                         {{QStringLiteral("data"), change.data.value_or(QDate())},
+                          {QStringLiteral("hora"), nullableTime(change.hora.value_or(QString()))},
+                          {QStringLiteral("codigo"), employeeCode}});
+    });
     if (results.isEmpty() || !results[0].next() || results[0].value(0).toInt() == 0)
         throw AppError(QStringLiteral("O funcionário pesquisado não está mais cadastrado: a "
                                       "batida não foi gravada. Faça a pesquisa novamente."));
     return results[0].value(1).toInt();
 }
 
-bool PontoGateway::update(const PunchRow& asRead, const PunchChange& change)
+bool PontoGateway::update(const PunchRow& asRead, const PunchChange& change, const QString& reason)
 {
     if (change.isEmpty())
         return true;
@@ -230,16 +249,20 @@ bool PontoGateway::update(const PunchRow& asRead, const PunchChange& change)
     }
     // Only values that differ from the row as read are sent, so a row found is a row changed:
     // the count of changed rows tells whether the row was still there as it was read.
-    const SqlResult result = m_dm.exec(
-        QStringLiteral("UPDATE ponto SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), AsRead),
-        params);
+    const SqlResult result = withReason(reason, [&] {
+        return m_dm.exec(QStringLiteral("UPDATE ponto SET %1 WHERE %2")
+                             .arg(sets.join(QStringLiteral(", ")), AsRead),
+                         params);
+    });
     return result.affectedRows > 0;
 }
 
-bool PontoGateway::remove(const PunchRow& asRead)
+bool PontoGateway::remove(const PunchRow& asRead, const QString& reason)
 {
-    const SqlResult result =
-        m_dm.exec(QStringLiteral("DELETE FROM ponto WHERE %1").arg(AsRead), asReadParams(asRead));
+    const SqlResult result = withReason(reason, [&] {
+        return m_dm.exec(QStringLiteral("DELETE FROM ponto WHERE %1").arg(AsRead),
+                         asReadParams(asRead));
+    });
     return result.affectedRows > 0;
 }
 

@@ -101,15 +101,18 @@ public:
     // A punch typed into the correction grid, stored for an employee by the routine
     // ponto_inserir: the code, name and password come from funcionario, c is 1, no photo. Gives its
     // id; throws AppError when no employee has that code.
-    int insertFor(double employeeCode, const PunchChange& change);
+    int insertFor(double employeeCode, const PunchChange& change, const QString& reason);
     // Changes and deletions address the punch as it was read: its key, the server's
     // timestamp of its last change and its date and time. False when no such row is there
     // any longer (changed or deleted on another workstation); nothing is written then.
     // A change that sets nothing sends no statement and is true.
-    bool update(const PunchRow& asRead, const PunchChange& change);
-    bool remove(const PunchRow& asRead);
+    // The reason travels with each change to the journal, which keeps it with the change.
+    bool update(const PunchRow& asRead, const PunchChange& change, const QString& reason);
+    bool remove(const PunchRow& asRead, const QString& reason);
 
 private:
+    // Runs a change with its reason set for the journal's trigger, and clears it afterwards.
+    template <class Write> auto withReason(const QString& reason, Write write);
     // Punch rows from a result of ponto's columns; senha and foto may be missing.
     static QVector<PunchRow> rows(SqlResult& result);
     // The routine's list checked like a dataset of ponto.

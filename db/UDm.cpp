@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
 
 #include <errmsg.h>
 #include <mysql.h>
@@ -219,6 +220,9 @@ QSqlDatabase TDM::MyConnection1()
             db.close();
             throw AppError(tlsRefused(QStringLiteral("no TLS")));
         }
+        // The journal's triggers write which workstation made each change.
+        exec(QStringLiteral("SET @ponto_estacao = :estacao"),
+             {{QStringLiteral("estacao"), QSysInfo::machineHostName()}});
     }
     return db;
 }

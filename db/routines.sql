@@ -35,6 +35,7 @@ BEGIN
       SET resultado = 2;
       IF achados = 1 THEN
         -- The photo is copied here, so it never travels to the workstation and back.
+        SET @ponto_origem = 'terminal';
         INSERT INTO ponto (codigofuncionario, nomefuncionario, foto, data, hora, c, senha)
           SELECT CodigoFuncionario, LEFT(NomeFuncionario, 50), Foto, DATE(momento),
                  TIME(momento), 1, chave
@@ -71,6 +72,8 @@ DROP PROCEDURE IF EXISTS ponto_inserir
 CREATE PROCEDURE ponto_inserir(IN qual DOUBLE, IN dia DATE, IN horario TIME)
   MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
+  -- A mark included, never an original one, whatever the session set.
+  SET @ponto_origem = NULL;
   INSERT INTO ponto (codigofuncionario, nomefuncionario, senha, c, data, hora)
     SELECT CodigoFuncionario, LEFT(NomeFuncionario, 50), senha, 1, dia, horario
       FROM funcionario WHERE CodigoFuncionario = qual;

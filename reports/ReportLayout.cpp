@@ -196,8 +196,19 @@ QVector<ReportPage> ReportLayout::prepareDocument(const DocumentInput& input)
     for (const EmployeeSheet& sheet : input.sheets)
         pages += prepare({input.company, employeeLine(sheet.name), period, input.printed,
                           sheet.rows, sheet.periodTotal});
+    const auto withJournal = [&input](QVector<ReportPage> document) {
+        if (!input.journalHash.isEmpty() && !document.isEmpty())
+            document.back().items.push_back(
+                text(QStringLiteral("JournalEnd"),
+                     QRectF(Margin, PageSize.height() - Margin + 4, BandWidth, 14),
+                     QStringLiteral("Diário de registros ao emitir: último seq %1, hash %2")
+                         .arg(input.journalSeq)
+                         .arg(input.journalHash),
+                     11));
+        return document;
+    };
     if (input.leftOut.isEmpty())
-        return pages;
+        return withJournal(pages);
 
     QVector<ReportPage> leftOut;
     Pages place(leftOut);
@@ -213,5 +224,5 @@ QVector<ReportPage> ReportLayout::prepareDocument(const DocumentInput& input)
         place.band(20, {text(QStringLiteral("LeftOutName"), QRectF(1, 2, 400, 16), name),
                         line(QStringLiteral("LeftOutLine"), 20)});
     }
-    return pages + leftOut;
+    return withJournal(pages + leftOut);
 }

@@ -52,6 +52,10 @@ struct DocumentInput
     QDate printed;
     QVector<EmployeeSheet> sheets; // in the document's order
     QStringList leftOut;
+    // The journal's last number and hash when the document was made, printed at the foot of
+    // its last page: a later removal of the journal's end shows against the paper.
+    qint64 journalSeq = 0;
+    QString journalHash;
 };
 
 // The period punch report laid out as pages of data: A4 landscape, 10 mm margins, a title on

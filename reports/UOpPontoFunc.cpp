@@ -1,6 +1,7 @@
 #include "reports/UOpPontoFunc.h"
 
 #include "db/EmployeeList.h"
+#include "db/Journal.h"
 #include "db/UDm.h"
 #include "reports/URptPonto.h"
 #include "timesheet/DaySheetBuilder.h"
@@ -169,7 +170,8 @@ void TOpPontoFunc::everyEmployeeReport()
     if (!buildEveryone(everyone) || everyone.sheets().isEmpty())
         return; // cancelled, or nobody has punches: nothing opens
     TRptPonto report(m_dm);
-    report.PreviewDocument(DTI->date(), DTF->date(), everyone.sheets(), everyone.leftOut());
+    report.PreviewDocument(DTI->date(), DTF->date(), everyone.sheets(), everyone.leftOut(),
+                           Journal::end(m_dm));
 }
 
 bool TOpPontoFunc::buildEveryone(PeriodSheets& sheets)

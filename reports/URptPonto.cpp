@@ -40,10 +40,11 @@ ReportPreview* TRptPonto::Preview() const
 
 ReportPreview* TRptPonto::PreviewDocument(const QDate& first, const QDate& last,
                                           const QVector<EmployeeSheet>& sheets,
-                                          const QStringList& leftOut) const
+                                          const QStringList& leftOut,
+                                          const JournalEnd& journal) const
 {
     return ReportPreview::open(
-        ReportLayout::prepareDocument(
-            {m_companyName, first, last, QDate::currentDate(), sheets, leftOut}),
+        ReportLayout::prepareDocument({m_companyName, first, last, QDate::currentDate(), sheets,
+                                       leftOut, journal.seq, journal.hash}),
         QStringLiteral("Relatório de Ponto de Todos os Funcionários no Período"));
 }

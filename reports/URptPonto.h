@@ -1,6 +1,7 @@
 #pragma once
 // Windows floor (reports/): the report form that opens the preview.
 
+#include "db/Journal.h"
 #include "reports/ReportLayout.h"
 
 #include <QObject>
@@ -31,10 +32,11 @@ public:
     QVector<ReportPage> preparePages(const QDate& printed = QDate::currentDate()) const;
     ReportPreview* Preview() const;
     // Every employee's report of the period in one preview, with the page that names the
-    // active employees left out (ReportLayout::prepareDocument).
+    // active employees left out (ReportLayout::prepareDocument), and the journal's end as it
+    // was when the document was made.
     ReportPreview* PreviewDocument(const QDate& first, const QDate& last,
-                                   const QVector<EmployeeSheet>& sheets,
-                                   const QStringList& leftOut) const;
+                                   const QVector<EmployeeSheet>& sheets, const QStringList& leftOut,
+                                   const JournalEnd& journal) const;
 
 private:
     void FormCreate(TDM& dm);

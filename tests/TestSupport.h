@@ -86,6 +86,17 @@ public:
         return savePath;
     }
 
+    std::optional<QString> askText(QWidget*, const QString& title, const QString&) override
+    {
+        textTitles << title;
+        if (reasons.isEmpty())
+            return QStringLiteral("Correção conferida");
+        const QString answer = reasons.takeFirst();
+        if (answer.isNull())
+            return std::nullopt; // the user gave up
+        return answer;
+    }
+
     QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override
     {
         fileCaptions << caption;
@@ -97,6 +108,8 @@ public:
     QString savePath; // what the file choosers answer
     QString openPath;
     QStringList fileCaptions;
+    QStringList reasons; // what askText answers in turn (a null text: gives up); then a default
+    QStringList textTitles;
 };
 
 class FixedClock : public Clock

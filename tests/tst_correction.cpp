@@ -408,6 +408,7 @@ private slots:
 
     void editedTimeIsStoredAndTheSheetWaits()
     {
+        FakeMessages boxes; // answers the reason for the change
         addDay(ana, "Ana Lima", D1, {"08:00:00", "12:00:00"});
         TFrmAlteracaoPonto w(*DM);
         w.show();
@@ -433,6 +434,7 @@ private slots:
 
     void postButtonSavesTheDate()
     {
+        FakeMessages boxes; // answers the reason for the change
         addDay(ana, "Ana Lima", D1, {"08:00:00"});
         TFrmAlteracaoPonto w(*DM);
         w.show();
@@ -477,6 +479,7 @@ private slots:
     // for that code (not the lookup edit's text), and is read back with its key.
     void insertedPunchBelongsToTheSearchedEmployee()
     {
+        FakeMessages boxes; // answers the reason for the change
         addDay(ana, "Ana Lima", D1, {"08:00:00"});
         TFrmAlteracaoPonto w(*DM);
         w.show();
@@ -872,6 +875,7 @@ private slots:
     // A punch inserted here for today counts toward the terminal's four a day.
     void insertedPunchCountsTowardTheDayLimit()
     {
+        FakeMessages boxes; // answers the reason for the change
         const QDate today = QDate::currentDate();
         addDay(ana, "Ana Lima", today, {"08:00:00", "12:00:00", "13:00:00"});
         db.sql("UPDATE ponto SET senha = 'A1'");

@@ -639,7 +639,7 @@ private slots:
     // "Pagina: N" and its own summary; the names left out come last.
     void documentHoldsEachReportAsAlone()
     {
-        DocumentInput in{"Padaria São José", D1, D1.addDays(60), QDate(2026, 4, 1), {}, {}};
+        DocumentInput in{"Padaria São José", D1, D1.addDays(60), QDate(2026, 4, 1), {}, {}, 0, {}};
         in.sheets << employee(3, "Ana Lima", 40, "320:00:00") << employee(1, "Bia Souza", 1, "")
                   << employee(2, "Caio <b>Prado</b>", 16, "128:00:00");
         in.leftOut << "Davi Rocha"
@@ -695,7 +695,8 @@ private slots:
     void leftOutPages()
     {
         QFETCH(int, leftOut);
-        DocumentInput in{"Padaria", D1, D1, QDate(2026, 4, 1), {employee(1, "Ana", 1, "")}, {}};
+        DocumentInput in{"Padaria", D1, D1, QDate(2026, 4, 1), {employee(1, "Ana", 1, "")},
+                         {},        0,  {}};
         for (int i = 0; i < leftOut; ++i)
             in.leftOut << QStringLiteral("Funcionário %1").arg(i);
         const QVector<ReportPage> pages = ReportLayout::prepareDocument(in);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QStandardPaths>
 
@@ -32,6 +33,23 @@ QString MessageSink::saveFileName(QWidget* parent, const QString& caption, const
     // Read-only: the chooser's menu neither renames nor deletes files nor makes folders.
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter, nullptr,
                                         QFileDialog::ReadOnly);
+}
+
+std::optional<QString> MessageSink::askText(QWidget* parent, const QString& title,
+                                            const QString& label)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setOkButtonText(QStringLiteral("&Ok"));
+    dialog.setCancelButtonText(QStringLiteral("&Cancelar"));
+    // What the user typed is plain text, whatever it holds.
+    for (QLabel* text : dialog.findChildren<QLabel*>())
+        text->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 QString MessageSink::openFileName(QWidget* parent, const QString& caption, const QString& folder,

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -32,6 +33,9 @@ public:
     // up.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                                  const QString& filter);
+    // A line of text the user types (a reason), in Portuguese; nothing when the user gives up.
+    virtual std::optional<QString> askText(QWidget* parent, const QString& title,
+                                           const QString& label);
     // The file chooser for a file to read; an empty text when the user gives up.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter);
