@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     const QByteArray photo = cameraPhoto(150 * 1024);
     const QByteArray bigPhoto = cameraPhoto(5 * 1024 * 1024);
     constexpr int WarmUp = 50;
-    const int employees = WarmUp + Rounds * PerRound + 20;
+    const int employees = 2 * WarmUp + 2 * Rounds * PerRound + 20;
 
     Workstation small("bench_punch", 1000, photo, employees);
     std::printf("punch (RecordPunch) with a %lld-byte JPEG photo, %d rounds of %d\n",
@@ -112,6 +112,22 @@ int main(int argc, char** argv)
     });
     std::printf("  statements per punch (server's Questions): %.1f\n",
                 double(statements) / Counted);
+    {
+        // What the journal costs: the same punch where no trigger writes it.
+        Workstation noJournal("bench_punch_sem_diario", 1000, photo, employees);
+        for (const char* trigger :
+             {"ponto_registro_ponto_inclusao", "ponto_registro_ponto_alteracao",
+              "ponto_registro_ponto_exclusao"})
+            noJournal.db.sql(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
+        for (int i = 0; i < WarmUp; ++i)
+            noJournal.punch();
+        const auto [withJournal, without] = interleaved(
+            Rounds, PerRound, [&] { small.punch(); }, [&] { noJournal.punch(); });
+        print("RecordPunch with the journal", withJournal);
+        print("RecordPunch without the journal's triggers", without);
+        std::printf("  ratio of medians: %.2f (goal <= 1.3)\n",
+                    withJournal.median() / without.median());
+    }
     {
         // What the photo costs: the same punch by employees without one, against SELECT 1.
         Workstation noPhoto("bench_punch_sem_foto", 1000, QByteArray(), employees);

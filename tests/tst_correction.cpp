@@ -2,6 +2,7 @@
 #include "correction/DaySheetModel.h"
 #include "correction/PunchEditModel.h"
 #include "correction/UAlteracaoPonto.h"
+#include "correction/UHistorico.h"
 #include "correction/ULiberacao.h"
 #include "db/EmployeeList.h"
 #include "db/Formats.h"
@@ -24,6 +25,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -430,6 +432,51 @@ private slots:
         QCOMPARE(w.Label4->text(), QString("04:00:00"));
         search(w, D1, D1);
         QCOMPARE(w.Label4->text(), QString("04:30:00"));
+    }
+
+    // Every change asks why; giving up writes nothing, a reason too short is asked again, and
+    // the history shows the change with who made it and why.
+    void reasonAskedAndHistoryShown()
+    {
+        addDay(ana, "Ana Lima", D1, {"08:00:00", "12:00:00"});
+        FakeMessages boxes;
+        TFrmAlteracaoPonto w(*DM);
+        w.show();
+        choose(w.RxLookupEdit1, "Ana Lima");
+        search(w, D1, D1);
+        QVERIFY(w.SpeedButtonHistorico->isEnabled());
+        boxes.reasons = {QString()}; // the user gives up
+        typeInCell(w, 0, PunchEditModel::ColHora, "07:30", false);
+        QTest::mouseClick(w.navPost, Qt::LeftButton);
+        QCOMPARE(punches("hora = '07:30:00'"), 0);
+        QCOMPARE(w.tbponto->state(), PunchEditModel::Edit); // still in edit
+        boxes.reasons = {"  ok  ", "  Chegou mais cedo "};
+        QTest::mouseClick(w.navPost, Qt::LeftButton);
+        QCOMPARE(punches("hora = '07:30:00'"), 1);
+        QCOMPARE(boxes.textTitles, QStringList(3, "Motivo da alteração"));
+        QCOMPARE(boxes.boxes.size(), 1); // "ok" is too short: said once, asked again
+        QCOMPARE(boxes.boxes[0].text, QString("O motivo precisa ter de 5 a 150 caracteres."));
+        QCOMPARE(db.scalar("SELECT motivo FROM ponto_registro WHERE evento = "
+                           "'marcacao_alterada'")
+                     .toString(),
+                 QString("Chegou mais cedo"));
+
+        bool shown = false;
+        whenModalOpens<TFrmHistorico>(this, [&](TFrmHistorico* history) {
+            shown = true;
+            QTableWidget* grid = history->Grid;
+            QCOMPARE(grid->rowCount(), 3); // the two marks as they were stored, and the change
+            const auto cell = [grid](int row, int column) {
+                return grid->item(row, column)->text();
+            };
+            QCOMPARE(cell(2, TFrmHistorico::ColEvento), QString("Marcação alterada"));
+            QCOMPARE(cell(2, TFrmHistorico::ColAntes), QString("02/03/2026 08:00:00"));
+            QCOMPARE(cell(2, TFrmHistorico::ColDepois), QString("02/03/2026 07:30:00"));
+            QCOMPARE(cell(2, TFrmHistorico::ColMotivo), QString("Chegou mais cedo"));
+            QCOMPARE(cell(2, TFrmHistorico::ColQuem), db.supervisor() + "@127.0.0.1");
+        });
+        QTest::mouseClick(w.SpeedButtonHistorico, Qt::LeftButton);
+        QVERIFY(shown);
     }
 
     void postButtonSavesTheDate()

@@ -1,5 +1,6 @@
 // Several workstations on one database at the same time: separate processes, each with its
 // own connection.
+#include "db/Journal.h"
 #include "db/NamedLock.h"
 #include "db/UDm.h"
 #include "tests/TestSupport.h"
@@ -65,6 +66,23 @@ private slots:
                            "f.NomeFuncionario = p.nomefuncionario")
                      .toInt(),
                  1600);
+        // Every punch has its one journal row: numbers and NSRs with no gap or repeat, and the
+        // chain holds.
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto_registro WHERE evento = "
+                           "'marcacao_original'")
+                     .toInt(),
+                 1600);
+        QCOMPARE(db.scalar("SELECT COUNT(DISTINCT ponto_id) FROM ponto_registro WHERE evento = "
+                           "'marcacao_original'")
+                     .toInt(),
+                 1600);
+        QCOMPARE(db.scalar("SELECT CONCAT(MIN(nsr), '-', MAX(nsr), '-', COUNT(DISTINCT nsr)) "
+                           "FROM ponto_registro")
+                     .toString(),
+                 QString("1-1600-1600"));
+        const JournalCheck check = Journal::verify(db.admin());
+        QVERIFY2(check.intact, qPrintable(check.fault));
+        QCOMPARE(check.count, 2000); // the 400 employees added, then the 1,600 marks
     }
 
     // Four workstations building day sheets of different employees at once.
