@@ -180,4 +180,17 @@ CREATE FUNCTION funcionario_situacao(qual INT)
             FROM funcionario f WHERE f.CodigoFuncionario = qual)
 ;;
 
+DROP TRIGGER IF EXISTS funcionario_inativo_sem_senha
+;;
+-- An employee who is not active has no password: deactivating removes it, whichever program
+-- does it, and a password comes back only with the employee's reactivation. The punches keep
+-- the password they were made with.
+CREATE TRIGGER funcionario_inativo_sem_senha BEFORE UPDATE ON funcionario FOR EACH ROW
+BEGIN
+  IF NOT (NEW.Ativo <=> 'S') THEN
+    SET NEW.senha = NULL;
+  END IF;
+END
+;;
+
 DELIMITER ;
