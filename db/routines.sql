@@ -100,8 +100,12 @@ BEGIN
         WHERE t.ficha = marca;
       COMMIT;
       SET dia = DATE(quando);
-      -- Tokens are kept a day: a few old ones go with each new attempt.
-      DELETE FROM ponto_tentativa WHERE momento < SYSDATE() - INTERVAL 1 DAY LIMIT 10;
+      -- Tokens are kept a day: a few old ones go with each new attempt. The punch is stored
+      -- by now, so a failure here must not be told as the punch's.
+      BEGIN
+        DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+        DELETE FROM ponto_tentativa WHERE momento < SYSDATE() - INTERVAL 1 DAY LIMIT 10;
+      END;
     END IF;
     SELECT desfecho AS resultado, dia AS data, chave, novo AS id, SYSDATE(3) AS servidor;
     IF desfecho IN (1, 2, 3) THEN
