@@ -10,6 +10,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 class TestPunchRecorder : public QObject
 {
@@ -315,6 +319,53 @@ private slots:
         const PunchAttempt other = gateway.punch(typed, PontoGateway::newAttempt());
         QCOMPARE(punchCount(), stored + (outcome == 3 ? 1 : 0));
         QVERIFY(outcome != 3 || other.id != first.id);
+    }
+
+    // A call whose token another session is answering waits for that answer and gives it:
+    // the other session holds the token's row uncommitted until the call waits on it.
+    void sameTokenMeanwhileWaitsForTheFirstAnswer()
+    {
+        const int code = db.addEmployee("Ana", "A1");
+        const int first = db.addPunch(code, "Ana", Today, "08:00:00", "A1");
+        const QString token = PontoGateway::newAttempt();
+        QSqlDatabase holder = openAdministrator("holder", db.name());
+        const auto closeHolder = qScopeGuard([&] {
+            holder.close();
+            holder = QSqlDatabase();
+            QSqlDatabase::removeDatabase("holder");
+        });
+        QSqlQuery hold(holder);
+        QVERIFY(hold.exec("START TRANSACTION"));
+        QVERIFY(hold.exec(QStringLiteral("INSERT INTO ponto_tentativa (ficha, momento, resultado, "
+                                         "id) VALUES ('%1', SYSDATE(), 3, %2)")
+                              .arg(token)
+                              .arg(first)));
+        std::atomic<int> outcome = -1, id = -1;
+        const ConnectionSettings settings = db.settings();
+        std::thread caller([&] {
+            {
+                QSqlDatabase ws = openWorkstation("caller", settings);
+                QSqlQuery call(ws);
+                if (call.exec("CALL ponto_bater('A1', '" + token + "')") && call.next()) {
+                    outcome = call.value(0).toInt();
+                    id = call.value(3).toInt();
+                }
+            }
+            QSqlDatabase::removeDatabase("caller");
+        });
+        bool waiting = false;
+        for (int i = 0; i < 2000 && !waiting; ++i) {
+            waiting =
+                db.scalar("SELECT COUNT(*) FROM information_schema.INNODB_LOCK_WAITS").toInt() > 0;
+            if (!waiting)
+                QThread::msleep(5);
+        }
+        QVERIFY(hold.exec("COMMIT"));
+        caller.join();
+        QVERIFY(waiting);
+        QCOMPARE(int(outcome), int(prRecorded));
+        QCOMPARE(int(id), first);
+        QCOMPARE(punchCount(), 1);
     }
 
     // Ten unknown keys within a minute from one host refuse that host's keys, known ones too,
