@@ -121,17 +121,15 @@ END
 DROP PROCEDURE IF EXISTS ponto_lista
 ;;
 -- The terminal's re-reading of the punches of one key and date, without photos: each photo
--- travels once, read by the punch's id. Then the server's clock in its zone, which the
--- terminal shows.
+-- travels once, read by the punch's id. Then the server's clock, which the terminal shows:
+-- in the session's zone, which the program leaves as the server's (a session that changes it
+-- only misleads its own clock; the punch reads the server's zone itself).
 CREATE PROCEDURE ponto_lista(IN chave VARCHAR(255) CHARACTER SET utf8mb4, IN dia DATE)
   READS SQL DATA SQL SECURITY DEFINER
 BEGIN
-  DECLARE zona VARCHAR(64) DEFAULT @@session.time_zone;
   SELECT id, codigofuncionario, nomefuncionario, data, c, dataprocessamento, hora
     FROM ponto WHERE data = dia AND senha = chave;
-  SET time_zone = @@global.time_zone;
   SELECT SYSDATE(3) AS servidor;
-  SET time_zone = zona;
 END
 ;;
 
