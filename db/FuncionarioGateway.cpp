@@ -38,15 +38,16 @@ QVector<EmployeeListing> FuncionarioGateway::listAll()
 std::optional<EmployeeRecord> FuncionarioGateway::select(int codigo)
 {
     SqlResult result =
-        m_dm.read(QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario, Ativo, Foto, %1 "
+        m_dm.read(QStringLiteral("SELECT CodigoFuncionario, NomeFuncionario, Ativo, Foto, %1, "
+                                 "funcionario_situacao(CodigoFuncionario) & 1 "
                                  "FROM funcionario WHERE CodigoFuncionario = :codigo")
                       .arg(Version),
                   {{QStringLiteral("codigo"), codigo}});
     if (!result.next())
         return std::nullopt;
-    return EmployeeRecord{result.value(0).toInt(), result.value(1).toString(),
+    return EmployeeRecord{result.value(0).toInt(),    result.value(1).toString(),
                           result.value(2).toString(), result.value(3).toByteArray(),
-                          result.value(4).toString()};
+                          result.value(4).toString(), result.value(5).toInt() != 0};
 }
 
 bool FuncionarioGateway::passwordTaken(const QString& senha, int exceptCodigo)
@@ -83,7 +84,9 @@ bool FuncionarioGateway::update(int codigo, const QString& version, const Employ
     if (change.nome)
         set("NomeFuncionario", "nome", *change.nome);
     if (change.senha)
-        set("senha", "senha", *change.senha);
+        set("senha", "senha",
+            change.senha->isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                   : QVariant(*change.senha));
     if (change.ativo)
         set("Ativo", "ativo", *change.ativo);
     if (change.foto)

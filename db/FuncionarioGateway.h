@@ -30,13 +30,14 @@ struct EmployeeRecord
     QString ativo;
     QByteArray foto; // null when none is stored
     QString version;
+    bool noPassword = false;
 };
 
 // What a save writes; a column left empty (nullopt) is not written.
 struct EmployeeChange
 {
     std::optional<QString> nome;
-    std::optional<QString> senha;
+    std::optional<QString> senha; // a null text removes the password
     std::optional<QString> ativo;
     std::optional<QByteArray> foto; // a null byte array removes the photo
 

@@ -6,6 +6,7 @@
 #include "db/Tables.h"
 #include "db/UDm.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -14,7 +15,7 @@
 namespace {
 
 // The routines of db/routines.sql: the passwords are compared and copied there.
-const QString PunchSql = QStringLiteral("CALL ponto_bater(:digitado)");
+const QString PunchSql = QStringLiteral("CALL ponto_bater(:digitado, :tentativa)");
 // The day's list comes without photos: each travels once, when its punch is new or changed
 // (photos()). Naming the photo at all would make the server read every one of them.
 const QString DaySql = QStringLiteral("CALL ponto_lista(:Senha, :MData)");
@@ -101,15 +102,26 @@ void PontoGateway::checkLink()
     m_dm.checkLink();
 }
 
-PunchAttempt PontoGateway::punch(const QString& typed)
+QString PontoGateway::newAttempt()
 {
-    QList<SqlResult> results = callDataset(PunchSql, {{QStringLiteral("digitado"), typed}});
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words, 4);
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
+}
+
+PunchAttempt PontoGateway::punch(const QString& typed, const QString& token)
+{
+    QList<SqlResult> results = callDataset(
+        PunchSql, {{QStringLiteral("digitado"), typed}, {QStringLiteral("tentativa"), token}});
     PunchAttempt attempt;
     if (results.isEmpty() || !results[0].next())
         throw DatabaseError(ER_BAD_FIELD_ERROR,
                             QStringLiteral("ponto_bater não deu o resultado da batida"));
     attempt.outcome = results[0].value(QStringLiteral("resultado")).toInt();
-    if (attempt.outcome == 0)
+    attempt.serverNow = results[0].value(QStringLiteral("servidor")).toDateTime();
+    // Blank and refused: nothing was looked up, the list stays as it was.
+    if (attempt.outcome == 0 || attempt.outcome == 4)
         return attempt;
     if (results.size() < 3)
         throw DatabaseError(ER_BAD_FIELD_ERROR,
@@ -123,7 +135,8 @@ PunchAttempt PontoGateway::punch(const QString& typed)
     return attempt;
 }
 
-QVector<PunchRow> PontoGateway::selectDay(const QDate& date, const QString& key)
+QVector<PunchRow> PontoGateway::selectDay(const QDate& date, const QString& key,
+                                          QDateTime* serverNow)
 {
     const SqlParams params{{QStringLiteral("MData"), date}, {QStringLiteral("Senha"), key}};
     const bool wasOpen = m_dm.isConnected();
@@ -139,7 +152,16 @@ QVector<PunchRow> PontoGateway::selectDay(const QDate& date, const QString& key)
     if (results.isEmpty())
         throw DatabaseError(ER_BAD_FIELD_ERROR,
                             QStringLiteral("ponto_lista não deu a lista de batidas"));
+    if (serverNow && results.size() > 1 && results[1].next())
+        *serverNow = results[1].value(QStringLiteral("servidor")).toDateTime();
     return listRows(results[0]);
+}
+
+QDateTime PontoGateway::serverNow()
+{
+    // The session keeps the server's zone: the program never sets another.
+    SqlResult result = m_dm.read(QStringLiteral("SELECT SYSDATE(3)"));
+    return result.next() ? result.value(0).toDateTime() : QDateTime();
 }
 
 QVector<PunchRow> PontoGateway::selectPeriod(double employeeCode, const QDate& first,

@@ -27,9 +27,10 @@ struct PunchRow
     QDateTime dataprocessamento;
 };
 
-// What the punch routine gave: the outcome (0 blank, 1 day limit, 2 not found, 3 stored),
-// the server's date and the key it used, the day's punches of the key (without photos) and
-// the new punch with its photo.
+// What the punch routine gave: the outcome (0 blank, 1 day limit, 2 not found, 3 stored,
+// 4 refused for too many unknown keys from this host), the server's date and the key it
+// used, the day's punches of the key (without photos), the new punch with its photo, and the
+// server's clock as the answer left it.
 struct PunchAttempt
 {
     int outcome = 0;
@@ -38,6 +39,7 @@ struct PunchAttempt
     int id = 0;
     QVector<PunchRow> rows;
     QByteArray photo;
+    QDateTime serverNow;
 };
 
 // The columns a correction sets: only those given are written.
@@ -77,12 +79,18 @@ public:
     // on a new one (TDM::checkLink()); nothing is sent.
     void checkLink();
     // The punch rule, run on the server by the routine ponto_bater with the server's clock,
-    // in one round trip. The call is never sent twice.
-    PunchAttempt punch(const QString& typed);
+    // in one round trip. The attempt's token makes it happen once: the routine answers a
+    // token it knows with its first answer and stores nothing.
+    PunchAttempt punch(const QString& typed, const QString& attempt);
+    // A new attempt's token: 128 bits from the system's secure source, as 32 hex digits.
+    static QString newAttempt();
     // The punches of one date whose senha equals the key, in the server's text comparison
     // (the routine ponto_lista: no account reads the passwords); their photos are left out
-    // (photos() brings them).
-    QVector<PunchRow> selectDay(const QDate& date, const QString& key);
+    // (photos() brings them). serverNow, when given, gets the server's clock.
+    QVector<PunchRow> selectDay(const QDate& date, const QString& key,
+                                QDateTime* serverNow = nullptr);
+    // The server's clock in its zone.
+    QDateTime serverNow();
     QVector<PunchRow> selectPeriod(double employeeCode, const QDate& first, const QDate& last,
                                    PeriodOrder order);
     static QString periodSql(PeriodOrder order);

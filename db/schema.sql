@@ -95,3 +95,37 @@ CREATE TABLE IF NOT EXISTS filial (
   Nomefilial   VARCHAR(50) NULL,
   Obs          TEXT NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One row per employee, written by every punch of that employee before it counts the day's
+-- punches: the row lock makes the count and the insert one step per employee, on one server
+-- and on a cluster (a write conflicts at commit on every node; a named lock is one node's).
+CREATE TABLE IF NOT EXISTS ponto_vez (
+  CodigoFuncionario INT NOT NULL,
+  vezes             BIGINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (CodigoFuncionario)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Each punch attempt by the token the workstation made for it, with its outcome and punch:
+-- an attempt sent again after a lost answer gets the first answer and stores nothing. No key
+-- is kept here; no account of the program reads it.
+CREATE TABLE IF NOT EXISTS ponto_tentativa (
+  ficha     CHAR(32) CHARACTER SET ascii NOT NULL,
+  momento   DATETIME NOT NULL,
+  resultado INT NOT NULL,
+  id        INT NULL,
+  PRIMARY KEY (ficha),
+  KEY ponto_tentativa_momento (momento)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Every punch attempt by the client host the server saw, for the limit on guessing and for
+-- later reports: never the key. No account of the program reads it.
+CREATE TABLE IF NOT EXISTS ponto_acesso (
+  id        BIGINT NOT NULL AUTO_INCREMENT,
+  host      VARCHAR(255) NOT NULL,
+  momento   DATETIME NOT NULL,
+  resultado INT NOT NULL,
+  -- 1 on the unknown key that reached the limit: the host is refused for a minute from it.
+  bloqueou  TINYINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY ponto_acesso_host (host, momento)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

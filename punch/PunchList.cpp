@@ -3,7 +3,23 @@
 #include "db/DatabaseError.h"
 #include "db/Formats.h"
 
-PunchList::PunchList(TDM& dm, QObject* parent) : QAbstractTableModel(parent), m_ponto(dm) {}
+PunchList::PunchList(TDM& dm, QObject* parent, const Clock& clock)
+    : QAbstractTableModel(parent), m_ponto(dm), m_clock(clock)
+{
+}
+
+void PunchList::measured(const QDateTime& serverNow)
+{
+    // Both read as wall time here: the offset is what the terminal adds to its own clock to
+    // show the server's.
+    if (serverNow.isValid())
+        m_serverOffsetMs = m_clock.now().msecsTo(serverNow);
+}
+
+void PunchList::measureServerClock()
+{
+    measured(m_ponto.serverNow());
+}
 
 void PunchList::open(const QDate& date, const QString& key)
 {
@@ -43,22 +59,35 @@ int PunchList::record(const QString& typed)
 {
     // Nothing is sent by this: its failure is the server's, not an unknown punch.
     m_ponto.checkLink();
+    const QString token = PontoGateway::newAttempt();
+    const auto unknown = [](const AppError& error) {
+        const auto* database = dynamic_cast<const DatabaseError*>(&error);
+        return AppError(QStringLiteral("Não foi possível confirmar se o ponto foi gravado: "
+                                       "a conexão com o servidor caiu ou ele não respondeu a "
+                                       "tempo. Confira a lista de pontos antes de bater o "
+                                       "ponto de novo.\n") +
+                        (database ? database->detail() : error.text()));
+    };
     PunchAttempt attempt;
     try {
-        attempt = m_ponto.punch(typed);
+        attempt = m_ponto.punch(typed, token);
     } catch (const DatabaseError& error) {
-        // Sent, and no answer came: the punch may be stored. It is never sent again; the
-        // employee looks at the list first.
-        if (error.linkGone())
-            throw AppError(QStringLiteral("Não foi possível confirmar se o ponto foi gravado: "
-                                          "a conexão com o servidor caiu ou ele não respondeu a "
-                                          "tempo. Confira a lista de pontos antes de bater o "
-                                          "ponto de novo.\n") +
-                           error.detail());
-        throw;
+        if (!error.linkGone())
+            throw;
+        // A server still working on it may finish it later: the employee looks at the list.
+        if (error.kind() != DatabaseError::Kind::LinkLost)
+            throw unknown(error);
+        // The link went after the call was sent: the same attempt once more on a new link,
+        // which answers as the first call did when the server stored it.
+        try {
+            attempt = m_ponto.punch(typed, token);
+        } catch (const AppError& again) {
+            throw unknown(again);
+        }
     }
-    if (attempt.outcome == 0)
-        return 0; // the list stays as it was
+    measured(attempt.serverNow);
+    if (attempt.outcome == 0 || attempt.outcome == 4)
+        return attempt.outcome; // the list stays as it was
     // The date is the server's: the list goes on showing it after midnight.
     m_date = attempt.data;
     m_key = attempt.key;
@@ -73,7 +102,10 @@ int PunchList::record(const QString& typed)
 
 QVector<PunchRow> PunchList::read()
 {
-    return withPhotos(m_ponto.selectDay(m_date, m_key));
+    QDateTime serverNow;
+    QVector<PunchRow> rows = withPhotos(m_ponto.selectDay(m_date, m_key, &serverNow));
+    measured(serverNow);
+    return rows;
 }
 
 QVector<PunchRow> PunchList::withPhotos(QVector<PunchRow> rows, const QHash<int, QByteArray>& given)

@@ -1,6 +1,7 @@
 #pragma once
 // Logic floor (punch/): the terminal's list of the day's punches.
 
+#include "db/Clock.h"
 #include "db/PontoGateway.h"
 
 #include <QAbstractTableModel>
@@ -26,7 +27,7 @@ public:
     };
     static constexpr int SortRole = Qt::UserRole;
 
-    explicit PunchList(TDM& dm, QObject* parent = nullptr);
+    explicit PunchList(TDM& dm, QObject* parent = nullptr, const Clock& clock = systemClock());
 
     // Closes the list, then reads the punches of that date whose senha equals the key.
     void open(const QDate& date, const QString& key);
@@ -35,10 +36,17 @@ public:
     // its id (or stays at its place when that punch is gone).
     void refresh();
     // Runs the punch rule on the server with the typed text: the outcome (0 blank, 1 day
-    // limit, 2 not found, 3 stored). Unless blank, the list holds the day's punches of the key
-    // at the server's date, the new punch current. When the call got no answer the error says
-    // that the punch may be stored.
+    // limit, 2 not found, 3 stored, 4 refused). Unless blank or refused, the list holds the
+    // day's punches of the key at the server's date, the new punch current. An attempt whose
+    // link was lost is sent once more, as the same attempt, on a new link; when that gets no
+    // answer either, the error says that the punch may be stored.
     int record(const QString& typed);
+    // The server's clock minus this workstation's, as last measured (at a punch or a
+    // re-reading); nullopt before the first.
+    std::optional<qint64> serverOffsetMs() const { return m_serverOffsetMs; }
+    // Measures the offset now, in one short read.
+    void measureServerClock();
+    const Clock& clock() const { return m_clock; }
 
     bool isOpen() const { return m_open; }
     int count() const { return static_cast<int>(m_rows.size()); }
@@ -63,6 +71,7 @@ private:
     // Photos for rows new or changed since the last reading; given ones are taken as they are.
     QVector<PunchRow> withPhotos(QVector<PunchRow> rows, const QHash<int, QByteArray>& given = {});
     void replaceRows(QVector<PunchRow> rows, int currentId, int fallbackRow);
+    void measured(const QDateTime& serverNow);
 
     PontoGateway m_ponto;
     bool m_open = false;
@@ -70,4 +79,6 @@ private:
     QString m_key;
     QVector<PunchRow> m_rows;
     int m_current = -1;
+    const Clock& m_clock;
+    std::optional<qint64> m_serverOffsetMs;
 };

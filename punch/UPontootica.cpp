@@ -1,6 +1,7 @@
 #include "punch/UPontootica.h"
 
 #include "correction/ULiberacao.h"
+#include "db/AppError.h"
 #include "db/Formats.h"
 #include "db/ServerGreeting.h"
 #include "db/UDm.h"
@@ -32,7 +33,8 @@ const QString Attention = QStringLiteral("Atenção");
 
 } // namespace
 
-TFrmPontootica::TFrmPontootica(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+TFrmPontootica::TFrmPontootica(TDM& dm, QWidget* parent, const Clock& clock)
+    : QDialog(parent), m_dm(dm), m_clock(clock)
 {
     setObjectName(QStringLiteral("FrmPontootica"));
     setWindowTitle(QStringLiteral("TRESK Sistemas - 10 5550-0101 / 5550-0102 / 5550-0103"));
@@ -42,7 +44,7 @@ TFrmPontootica::TFrmPontootica(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     resize(894, 641);
     setFont(pixelFont(QStringLiteral("Arial"), 12, true));
 
-    MyPonto = new PunchList(m_dm, this);
+    MyPonto = new PunchList(m_dm, this, m_clock);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +71,8 @@ TFrmPontootica::TFrmPontootica(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
 
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(RefreshIntervalMs);
+    clockTimer = new QTimer(this);
+    clockTimer->setInterval(250); // a second's change shows within a quarter of it
 
     connectHandlers();
     FormCreate();
@@ -116,6 +120,20 @@ void TFrmPontootica::buildButtonBand()
     btnCadastro = speedButton(GroupBox1, QStringLiteral("btnCadastro"), QStringLiteral("Cadastro"),
                               Artwork::badge(35), QRect(756, 8, 80, 80));
     btnCadastro->setFont(regular);
+    // The time a punch now would get, under the password.
+    lblRelogio = placedLabel(GroupBox1, QStringLiteral("lblRelogio"), {}, QRect(274, 60, 215, 16),
+                             pixelFont(QStringLiteral("Arial"), 14, true));
+    lblRelogio->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblAvisoRelogio = placedLabel(
+        GroupBox1, QStringLiteral("lblAvisoRelogio"),
+        QStringLiteral("O relógio desta estação difere do servidor; vale a hora acima."),
+        QRect(11, 76, 478, 14), pixelFont(QStringLiteral("Arial"), 11));
+    lblAvisoRelogio->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette warning = lblAvisoRelogio->palette();
+    warning.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    lblAvisoRelogio->setPalette(warning);
+    lblRelogio->hide();
+    lblAvisoRelogio->hide();
 }
 
 void TFrmPontootica::buildDetailArea()
@@ -192,6 +210,7 @@ void TFrmPontootica::connectHandlers()
     connect(TSpeedButton11, &QToolButton::clicked, this, &TFrmPontootica::TSpeedButton11Click);
     connect(btnCadastro, &QToolButton::clicked, this, &TFrmPontootica::btnCadastroClick);
     connect(refreshTimer, &QTimer::timeout, this, &TFrmPontootica::autoRefresh);
+    connect(clockTimer, &QTimer::timeout, this, &TFrmPontootica::showServerClock);
     connect(CRDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         m_sorted->titleClicked(column, QApplication::keyboardModifiers());
         const auto& keys = m_sorted->sortKeys();
@@ -234,6 +253,26 @@ void TFrmPontootica::FormCreate()
     edtLocalizar->setFocus();
     refreshTimer->start();
     updateStatusLine();
+    // The clock shows from the start on a link already open; otherwise from the first punch,
+    // whose failure is told then.
+    if (m_dm.isConnected()) {
+        try {
+            MyPonto->measureServerClock();
+        } catch (const AppError&) {
+        }
+    }
+    clockTimer->start();
+    showServerClock();
+}
+
+void TFrmPontootica::showServerClock()
+{
+    const std::optional<qint64> offset = MyPonto->serverOffsetMs();
+    lblRelogio->setVisible(offset.has_value());
+    lblAvisoRelogio->setVisible(offset && std::abs(*offset) > 60 * 1000);
+    if (offset)
+        lblRelogio->setText(
+            m_clock.now().addMSecs(*offset).toString(QStringLiteral("dd/MM/yyyy  HH:mm:ss")));
 }
 
 QList<QWidget*> TFrmPontootica::detailControls() const
@@ -268,7 +307,15 @@ void TFrmPontootica::SpeedButton2Click()
                 control->show();
             edtLocalizar->clear();
             break;
+        case prRefused:
+            showExclamation(this, Attention,
+                            QStringLiteral("Muitas senhas não encontradas foram digitadas nesta "
+                                           "estação. Aguarde um minuto e tente de novo."));
+            edtLocalizar->setFocus();
+            edtLocalizar->clear();
+            break;
         }
+        showServerClock();
     });
 }
 
@@ -305,6 +352,7 @@ void TFrmPontootica::autoRefresh()
     if (!MyPonto->isOpen() || ServerGreeting::isWaiting())
         return;
     const bool ok = guarded([this] { MyPonto->refresh(); });
+    showServerClock();
     if (!ok)
         refreshTimer->stop(); // reported once; this window re-reads no more
 }
@@ -372,5 +420,6 @@ void TFrmPontootica::done(int result)
 void TFrmPontootica::FormClose()
 {
     refreshTimer->stop();
+    clockTimer->stop();
     MyPonto->close();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Windows floor (punch/): the punch terminal.
 
+#include "db/Clock.h"
+
 #include <QDateTime>
 #include <QDialog>
 
@@ -24,13 +26,15 @@ class TFrmPontootica : public QDialog
 public:
     static constexpr int RefreshIntervalMs = 15000;
 
-    explicit TFrmPontootica(TDM& dm, QWidget* parent = nullptr);
+    // The clock is the workstation's: the server's time is shown from its offset to it.
+    explicit TFrmPontootica(TDM& dm, QWidget* parent = nullptr, const Clock& clock = systemClock());
     ~TFrmPontootica() override;
 
     int exec() override; // opens maximised
 
     PunchList* MyPonto = nullptr;
     QTimer* refreshTimer = nullptr;
+    QTimer* clockTimer = nullptr;
 
     Panel* Panel1 = nullptr;
     Panel* Panel5 = nullptr;
@@ -41,6 +45,8 @@ public:
     QToolButton* TSpeedButton = nullptr;
     QToolButton* TSpeedButton11 = nullptr;
     QToolButton* btnCadastro = nullptr;
+    QLabel* lblRelogio = nullptr;      // the server's date and time, running
+    QLabel* lblAvisoRelogio = nullptr; // shown when this workstation's clock is off
     QWidget* Panel3 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -86,6 +92,7 @@ private:
     void showCurrentPunch();
     void showCurrentInGrid();
     void updateStatusLine();
+    void showServerClock();
 
     MultiSortProxy* m_sorted = nullptr;
     struct PhotoShown
@@ -96,4 +103,5 @@ private:
     };
     PhotoShown m_photoShown;
     TDM& m_dm;
+    const Clock& m_clock;
 };

@@ -56,8 +56,21 @@ QString EmployeeRegistry::check(const Form& form)
         return QStringLiteral("O nome do funcionário pode ter no máximo %1 caracteres.")
             .arg(NameLength);
     const bool isNew = form.original.codigo == 0;
-    if (form.senha.isEmpty() && !isNew)
+    // An inactive employee has no password (the server removes it); an active one needs one
+    // to punch, and one reactivated gets a new one.
+    if (!form.ativo && !form.senha.isEmpty())
+        return QStringLiteral("Funcionário inativo fica sem senha: deixe a senha em branco ou "
+                              "marque Ativo.");
+    if (form.senha.isEmpty() && !isNew) {
+        if (!form.ativo)
+            return {};
+        if (form.original.ativo != QLatin1String("S"))
+            return QStringLiteral("Para reativar o funcionário, informe uma senha nova.");
+        if (form.original.noPassword)
+            return QStringLiteral("Este funcionário está sem senha: informe uma senha para que "
+                                  "ele possa bater o ponto.");
         return {};
+    }
     if (form.senha.isEmpty() || form.senha.size() > PasswordLength)
         return QStringLiteral("A senha deve ter de 1 a %1 caracteres.").arg(PasswordLength);
     // Stored in upper case, which can be longer ("ß" is "SS"): the server would refuse it, or
@@ -124,6 +137,19 @@ EmployeeRegistry::Outcome EmployeeRegistry::write(const Form& form, const QStrin
                 QStringLiteral("Este funcionário foi alterado ou excluído em outra estação "
                                "depois que você o abriu. O cadastro foi lido novamente; "
                                "confira os dados e salve de novo."),
+                original.codigo};
+    return {Outcome::Saved, {}, original.codigo};
+}
+
+EmployeeRegistry::Outcome EmployeeRegistry::removePassword(const EmployeeRecord& original)
+{
+    EmployeeChange change;
+    change.senha = QString();
+    if (!m_funcionario.update(original.codigo, original.version, change))
+        return {Outcome::ChangedElsewhere,
+                QStringLiteral("Este funcionário foi alterado ou excluído em outra estação "
+                               "depois que você o abriu. O cadastro foi lido novamente; "
+                               "confira os dados e remova a senha de novo."),
                 original.codigo};
     return {Outcome::Saved, {}, original.codigo};
 }

@@ -67,6 +67,9 @@ public:
     // The form's values against the rules: empty when they may be saved.
     static QString check(const Form& form);
     Outcome save(const Form& form);
+    // Removes the employee's password at once, active or not: nobody punches with it until a
+    // new one is saved. Stored punches keep theirs.
+    Outcome removePassword(const EmployeeRecord& original);
     bool hasPunches(int codigo);
     // Deletes an employee without punches; one with punches is never deleted.
     Removal remove(int codigo);

@@ -65,7 +65,8 @@ TFrmCadastro::TFrmCadastro(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     buildCompanyBand();
     setTabOrder(CRDBGrid1, edtNome);
     setTabOrder(edtNome, edtSenha);
-    setTabOrder(edtSenha, chkAtivo);
+    setTabOrder(edtSenha, btnSemSenha);
+    setTabOrder(btnSemSenha, chkAtivo);
     setTabOrder(chkAtivo, btnFoto);
     setTabOrder(btnFoto, btnSemFoto);
     setTabOrder(btnSemFoto, btnNovo);
@@ -125,6 +126,8 @@ void TFrmCadastro::buildEmployeeForm()
     lblSenha =
         placedLabel(GroupBox1, QStringLiteral("lblSenha"), {}, QRect(448, 68, 180, 34), font());
     lblSenha->setWordWrap(true);
+    btnSemSenha = button(GroupBox1, QStringLiteral("btnSemSenha"), QStringLiteral("Remover Sen&ha"),
+                         QStyle::SP_DialogDiscardButton, QRect(448, 106, 130, 28));
     chkAtivo = new QCheckBox(QStringLiteral("Ativo"), GroupBox1);
     chkAtivo->setObjectName(QStringLiteral("chkAtivo"));
     chkAtivo->setFont(bold);
@@ -172,6 +175,7 @@ void TFrmCadastro::connectHandlers()
     connect(btnExcluir, &QPushButton::clicked, this, &TFrmCadastro::ExcluirClick);
     connect(btnFoto, &QPushButton::clicked, this, &TFrmCadastro::FotoClick);
     connect(btnSemFoto, &QPushButton::clicked, this, &TFrmCadastro::SemFotoClick);
+    connect(btnSemSenha, &QPushButton::clicked, this, &TFrmCadastro::SemSenhaClick);
     connect(btnSalvarEmpresa, &QPushButton::clicked, this, &TFrmCadastro::SalvarEmpresaClick);
     connect(edtNome, &QLineEdit::textEdited, this, &TFrmCadastro::markChanged);
     connect(edtSenha, &QLineEdit::textEdited, this, &TFrmCadastro::markChanged);
@@ -241,8 +245,13 @@ void TFrmCadastro::showEmployee(int codigo)
     m_form = {*record, record->nome, {}, record->ativo == QLatin1String("S"), std::nullopt};
     edtNome->setText(record->nome);
     edtSenha->clear();
-    lblSenha->setText(QStringLiteral("Em branco, a senha atual é mantida."));
+    lblSenha->setText(!m_form.ativo ? QStringLiteral("Inativo, fica sem senha; ao reativar, "
+                                                     "informe uma senha nova.")
+                      : record->noPassword
+                          ? QStringLiteral("Sem senha: informe uma para que ele bata o ponto.")
+                          : QStringLiteral("Em branco, a senha atual é mantida."));
     chkAtivo->setChecked(m_form.ativo);
+    btnSemSenha->setEnabled(!record->noPassword);
     showPhoto(record->foto);
     btnExcluir->setEnabled(true);
     m_showing = false;
@@ -258,6 +267,7 @@ void TFrmCadastro::showNew()
     edtSenha->clear();
     lblSenha->setText(QStringLiteral("De 1 a 5 caracteres, só deste funcionário."));
     chkAtivo->setChecked(true);
+    btnSemSenha->setEnabled(false);
     showPhoto({});
     btnExcluir->setEnabled(false);
     m_showing = false;
@@ -325,6 +335,26 @@ void TFrmCadastro::SalvarClick()
         readList(outcome.codigo);
         break;
     }
+}
+
+void TFrmCadastro::SemSenhaClick()
+{
+    const int codigo = currentCode();
+    if (codigo == 0)
+        return;
+    if (messages().show({this, QMessageBox::Question, QStringLiteral("Cadastro"),
+                         QStringLiteral("Deseja remover a senha deste funcionário? Ele não "
+                                        "conseguirá bater o ponto até receber uma senha nova. "
+                                        "As batidas já registradas não mudam."),
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) != QMessageBox::Yes)
+        return;
+    EmployeeRegistry::Outcome outcome;
+    if (!guarded([&] { outcome = myFuncionarios->removePassword(m_form.original); }))
+        return;
+    if (outcome.kind != EmployeeRegistry::Outcome::Saved)
+        tell(outcome.message);
+    m_changed = false;
+    readList(codigo);
 }
 
 void TFrmCadastro::CancelarClick()

@@ -33,6 +33,7 @@ public:
     QLineEdit* edtNome = nullptr;
     QLineEdit* edtSenha = nullptr;
     QLabel* lblSenha = nullptr; // says what an empty password means
+    QPushButton* btnSemSenha = nullptr;
     QCheckBox* chkAtivo = nullptr;
     QLabel* imgFoto = nullptr;
     QPushButton* btnFoto = nullptr;
@@ -60,6 +61,7 @@ private slots:
     void ExcluirClick();
     void FotoClick();
     void SemFotoClick();
+    void SemSenhaClick();
     void SalvarEmpresaClick();
 
 private:

@@ -170,8 +170,8 @@ QVariant TestDatabase::scalar(const QString& statement, const SqlParams& params)
 
 void TestDatabase::emptyTables()
 {
-    for (const char* table :
-         {"ponto", "funcionario", "pontocontadortemp", "configuracao", "setup_i", "filial"})
+    for (const char* table : {"ponto", "funcionario", "pontocontadortemp", "configuracao",
+                              "setup_i", "filial", "ponto_tentativa", "ponto_acesso", "ponto_vez"})
         sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     // Each test starts a journal of its own, as a new installation has it.
     sql(QStringLiteral("DELETE FROM ponto_registro"));

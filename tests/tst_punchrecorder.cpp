@@ -1,10 +1,19 @@
 // The punch rule against the real server: outcomes, the stored row and the punch list.
+#include "db/Installation.h"
+#include "db/PontoGateway.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/PunchRecorder.h"
 #include "tests/TestSupport.h"
 
+#include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 class TestPunchRecorder : public QObject
 {
@@ -267,6 +276,163 @@ private slots:
                  qPrintable(stored.toString(Qt::ISODate)));
         QCOMPARE(list.date(), stored.date());
         QCOMPARE(list.count(), 1);
+    }
+
+    // An attempt sent again with its token (its answer was lost) gets the first answer: the
+    // same outcome, punch, list and photo, and nothing is stored or counted again; another
+    // token is another attempt.
+    void sameTokenAnswersAsTheFirstCall_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("recorded") << "A1" << 3;
+        QTest::newRow("day limit") << "FULL" << 1;
+        QTest::newRow("not found") << "ZZ" << 2;
+    }
+
+    void sameTokenAnswersAsTheFirstCall()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, outcome);
+        const QByteArray photo = samplePhoto("PNG");
+        db.addEmployee("Ana", "A1", "S", photo);
+        for (const char* hora : {"07:00:00", "11:00:00", "12:00:00", "16:00:00"})
+            db.addPunch(99, "Gone", Today, hora, "FULL");
+        PontoGateway gateway(*dm);
+        const QString token = PontoGateway::newAttempt();
+        QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(token).hasMatch());
+        QVERIFY(token != PontoGateway::newAttempt());
+        const PunchAttempt first = gateway.punch(typed, token);
+        QCOMPARE(first.outcome, outcome);
+        const int stored = punchCount();
+        for (int again = 0; again < 2; ++again) {
+            const PunchAttempt same = gateway.punch(typed, token);
+            QCOMPARE(same.outcome, first.outcome);
+            QCOMPARE(same.id, first.id);
+            QCOMPARE(same.data, first.data);
+            QCOMPARE(same.rows.size(), first.rows.size());
+            QCOMPARE(same.photo, first.photo);
+            QCOMPARE(punchCount(), stored);
+        }
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto_tentativa").toInt(), 1);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto_acesso").toInt(), 1);
+        const PunchAttempt other = gateway.punch(typed, PontoGateway::newAttempt());
+        QCOMPARE(punchCount(), stored + (outcome == 3 ? 1 : 0));
+        QVERIFY(outcome != 3 || other.id != first.id);
+    }
+
+    // A call whose token another session is answering waits for that answer and gives it:
+    // the other session holds the token's row uncommitted until the call waits on it.
+    void sameTokenMeanwhileWaitsForTheFirstAnswer()
+    {
+        const int code = db.addEmployee("Ana", "A1");
+        const int first = db.addPunch(code, "Ana", Today, "08:00:00", "A1");
+        const QString token = PontoGateway::newAttempt();
+        QSqlDatabase holder = openAdministrator("holder", db.name());
+        const auto closeHolder = qScopeGuard([&] {
+            holder.close();
+            holder = QSqlDatabase();
+            QSqlDatabase::removeDatabase("holder");
+        });
+        QSqlQuery hold(holder);
+        QVERIFY(hold.exec("START TRANSACTION"));
+        QVERIFY(hold.exec(QStringLiteral("INSERT INTO ponto_tentativa (ficha, momento, resultado, "
+                                         "id) VALUES ('%1', SYSDATE(), 3, %2)")
+                              .arg(token)
+                              .arg(first)));
+        std::atomic<int> outcome = -1, id = -1;
+        const ConnectionSettings settings = db.settings();
+        std::thread caller([&] {
+            {
+                QSqlDatabase ws = openWorkstation("caller", settings);
+                QSqlQuery call(ws);
+                if (call.exec("CALL ponto_bater('A1', '" + token + "')") && call.next()) {
+                    outcome = call.value(0).toInt();
+                    id = call.value(3).toInt();
+                }
+            }
+            QSqlDatabase::removeDatabase("caller");
+        });
+        bool waiting = false;
+        for (int i = 0; i < 2000 && !waiting; ++i) {
+            waiting =
+                db.scalar("SELECT COUNT(*) FROM information_schema.INNODB_LOCK_WAITS").toInt() > 0;
+            if (!waiting)
+                QThread::msleep(5);
+        }
+        QVERIFY(hold.exec("COMMIT"));
+        caller.join();
+        QVERIFY(waiting);
+        QCOMPARE(int(outcome), int(prRecorded));
+        QCOMPARE(int(id), first);
+        QCOMPARE(punchCount(), 1);
+    }
+
+    // Ten unknown keys within a minute from one host refuse that host's keys, known ones too,
+    // for a minute from the tenth; another host punches meanwhile. The attempts kept for it
+    // hold no key.
+    void guessingIsRefusedPerHost()
+    {
+        db.addEmployee("Ana", "A1");
+        db.addEmployee("Bia", "B1");
+        QStringList typed;
+        for (int i = 0; i < 9; ++i) {
+            typed << QStringLiteral("Z%1").arg(i);
+            QCOMPARE(punch(typed.last()), prNotFound);
+        }
+        QCOMPARE(punch("A1"), prRecorded); // nine do not refuse, and a known key is no guess
+        PunchList list(*dm);
+        QCOMPARE(punch("A1", &list), prRecorded);
+        typed << "Z9";
+        QCOMPARE(punch("Z9", &list), prNotFound);
+        QCOMPARE(punch("B1", &list), prRefused);
+        QCOMPARE(punch("Z0", &list), prRefused);
+        QCOMPARE(list.key(), QString("Z9")); // a refused try leaves the list as it was
+        QCOMPARE(punchCount(), 2);
+
+        // Another host: the server's socket, as a workstation account for 'localhost'.
+        const Installation::Workstation local =
+            Installation(db.admin(), db.name()).setUpAccounts("localhost", true);
+        const auto dropLocal = qScopeGuard([&] {
+            QSqlDatabase::removeDatabase("localhost");
+            db.sql(QStringLiteral("DROP USER '%1'@'localhost'").arg(local.user));
+        });
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QMYSQL", "localhost");
+            other.setHostName("localhost");
+            other.setConnectOptions("UNIX_SOCKET=" + TestDatabase::socket());
+            other.setUserName(local.user);
+            other.setPassword(local.password);
+            other.setDatabaseName(db.name());
+            QVERIFY2(other.open(), qPrintable(other.lastError().text()));
+            QSqlQuery call(other);
+            QVERIFY2(call.exec("CALL ponto_bater('B1', '" + PontoGateway::newAttempt() + "')"),
+                     qPrintable(call.lastError().text()));
+            QVERIFY(call.next());
+            QCOMPARE(call.value(0).toInt(), int(prRecorded));
+        }
+        QCOMPARE(punchCount(), 3);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto_acesso WHERE host = 'localhost'").toInt(),
+                 1);
+
+        // Under a minute after the tenth the host is still refused; past it, not.
+        db.sql("UPDATE ponto_acesso SET momento = momento - INTERVAL 50 SECOND");
+        QCOMPARE(punch("B1"), prRefused);
+        db.sql("UPDATE ponto_acesso SET momento = momento - INTERVAL 11 SECOND");
+        QCOMPARE(punch("B1"), prRecorded);
+
+        // Every try is there by host and outcome, no key in any column.
+        QSqlQuery rows(db.admin());
+        QVERIFY(rows.exec("SELECT * FROM ponto_acesso"));
+        int tries = 0;
+        while (rows.next()) {
+            ++tries;
+            for (int column = 0; column < rows.record().count(); ++column)
+                for (const QString& key : typed + QStringList{"A1", "B1"})
+                    QVERIFY2(!rows.value(column).toString().contains(key), qPrintable(key));
+        }
+        QCOMPARE(tries, 17);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto_acesso WHERE resultado = 4").toInt(), 3);
     }
 
     void refreshFollowsOtherWorkstations()

@@ -5,6 +5,7 @@
 #include "db/ConfiguracaoGateway.h"
 #include "db/FuncionarioGateway.h"
 #include "db/UDm.h"
+#include "punch/PunchList.h"
 #include "punch/UPontootica.h"
 #include "registry/EmployeeRegistry.h"
 #include "registry/PhotoImport.h"
@@ -191,15 +192,15 @@ private slots:
         QCOMPARE(stored("senha", ana), QString("A1"));
         QCOMPARE(db.scalar("SELECT Foto FROM funcionario").toByteArray(), samplePhoto("PNG"));
 
-        form = {*registry.load(ana), "Ana Lima", "Z9", false, QByteArray()};
+        form = {*registry.load(ana), "Ana Lima", "Z9", true, QByteArray()};
         QCOMPARE(registry.save(form).kind, Kind::Saved);
         QCOMPARE(stored("senha", ana), QString("Z9"));
-        QCOMPARE(stored("Ativo", ana), QString("N"));
+        QCOMPARE(stored("Ativo", ana), QString("S"));
         QVERIFY(db.scalar("SELECT Foto IS NULL FROM funcionario").toBool());
         QCOMPARE(db.scalar("SELECT senha FROM ponto").toString(), QString("A1"));
 
         // The same password typed again, nothing else changed: saved, no false alarm.
-        form = {*registry.load(ana), "Ana Lima", "Z9", false, std::nullopt};
+        form = {*registry.load(ana), "Ana Lima", "Z9", true, std::nullopt};
         QCOMPARE(registry.save(form).kind, Kind::Saved);
     }
 
@@ -249,6 +250,68 @@ private slots:
         QCOMPARE(db.scalar("SELECT CONCAT_WS('|', NomeFuncionario, senha, Ativo) FROM funcionario")
                      .toString(),
                  before);
+    }
+
+    // Who may punch: deactivating removes the password (by the registry or any other program),
+    // the old password then finds nobody, the punches keep theirs; reactivating asks for a
+    // new one; the window removes a password at any time.
+    void deactivationRemovesThePassword()
+    {
+        const int ana = db.addEmployee("Ana", "A1");
+        db.addPunch(ana, "Ana", QDate(2026, 3, 2), "08:00:00", "A1");
+        EmployeeRegistry registry(*DM);
+        const auto punch = [](const QString& typed) {
+            PunchList list(*DM);
+            return RecordPunch(list, typed);
+        };
+        QCOMPARE(registry.save({*registry.load(ana), "Ana", {}, false, std::nullopt}).kind,
+                 Kind::Saved);
+        QCOMPARE(stored("Ativo", ana), QString("N"));
+        QVERIFY(db.scalar("SELECT senha IS NULL FROM funcionario").toBool());
+        QCOMPARE(db.scalar("SELECT CONCAT_WS('|', senha, data, hora) FROM ponto").toString(),
+                 QString("A1|2026-03-02|08:00:00"));
+        QCOMPARE(punch("A1"), prNotFound);
+
+        // Reactivating: refused without a new password, and no password for an inactive one.
+        EmployeeRegistry::Outcome outcome =
+            registry.save({*registry.load(ana), "Ana", {}, true, std::nullopt});
+        QCOMPARE(outcome.kind, Kind::Refused);
+        QCOMPARE(outcome.message, QString("Para reativar o funcionário, informe uma senha nova."));
+        outcome = registry.save({*registry.load(ana), "Ana", "B2", false, std::nullopt});
+        QCOMPARE(outcome.kind, Kind::Refused);
+        QVERIFY(db.scalar("SELECT senha IS NULL FROM funcionario").toBool());
+        QCOMPARE(registry.save({*registry.load(ana), "Ana", "B2", true, std::nullopt}).kind,
+                 Kind::Saved);
+        QCOMPARE(punch("B2"), prRecorded);
+
+        // Another program deactivating: the server removes the password all the same.
+        db.sql("UPDATE funcionario SET Ativo = 'N'");
+        QVERIFY(db.scalar("SELECT senha IS NULL FROM funcionario").toBool());
+        db.sql("UPDATE funcionario SET Ativo = 'S', senha = 'C3'");
+
+        // The window's button, on an active employee; saving it active without one is refused.
+        FakeMessages boxes;
+        boxes.answers << QMessageBox::Yes;
+        TFrmCadastro window(*DM);
+        window.show();
+        QCOMPARE(window.currentCode(), ana);
+        clickThrough(window.btnSemSenha);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Question);
+        QCOMPARE(boxes.boxes[0].defaultButton, QMessageBox::No);
+        QVERIFY(db.scalar("SELECT senha IS NULL FROM funcionario").toBool());
+        QCOMPARE(stored("Ativo", ana), QString("S"));
+        QCOMPARE(punch("C3"), prNotFound);
+        QVERIFY(!window.btnSemSenha->isEnabled());
+        registry.read();
+        QCOMPARE(registry.index(0, EmployeeRegistry::ColSenha).data().toString(),
+                 QString("Sem senha"));
+        clickThrough(window.btnSalvar);
+        QCOMPARE(boxes.boxes.size(), 2);
+        QCOMPARE(boxes.boxes[1].text, QString("Este funcionário está sem senha: informe uma senha "
+                                              "para que ele possa bater o ponto."));
+        QCOMPARE(boxes.boxes[1].title, QString("Atenção"));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto").toInt(), 2);
     }
 
     // An employee with punches is never deleted; one without is, in one statement that checks.

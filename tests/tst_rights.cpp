@@ -56,8 +56,14 @@ private slots:
             row("give a right", "GRANT SELECT ON ponto TO 'intruso'@'%'", false);
             row("read another system's passwords", "SELECT SENHA, contrasenha FROM setup_i", false);
             row("replace the punch routine", "DROP PROCEDURE ponto_bater", false);
+            row("read the attempts' tokens", "SELECT ficha, id FROM ponto_tentativa", false);
+            row("forget a token", "DELETE FROM ponto_tentativa", false);
+            row("read the attempts by host", "SELECT host, resultado FROM ponto_acesso", false);
+            row("lift a refusal", "DELETE FROM ponto_acesso", false);
+            row("hold an employee's punches", "UPDATE ponto_vez SET vezes = 0", false);
             // Allowed to both: what the terminal, the day sheet and the report send.
-            row("punch through the routine", "CALL ponto_bater('ZZ')", true);
+            row("punch through the routine",
+                "CALL ponto_bater('ZZ', '0123456789abcdef0123456789abcdef')", true);
             row("the terminal's list", "CALL ponto_lista('A1', CURDATE())", true);
             row("punches without passwords",
                 "SELECT id, codigofuncionario, nomefuncionario, data, hora, foto, c, "

@@ -1,5 +1,6 @@
 // The punch terminal driven through its widgets against the real server.
 #include "correction/ULiberacao.h"
+#include "db/PontoGateway.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/UPontootica.h"
@@ -10,10 +11,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+
+#include <atomic>
+#include <thread>
 
 class TestTerminal : public QObject
 {
@@ -225,6 +231,123 @@ private slots:
         QCOMPARE(punchesInDb(), 1);
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(w.terminal.CRDBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    // Ten unknown passwords from this workstation's host, then a known one: refused with a
+    // message each time it is tried, nothing stored.
+    void guessingIsRefusedWithAMessage()
+    {
+        FakeMessages boxes;
+        Window w;
+        for (int i = 0; i < 10; ++i)
+            w.punch(QStringLiteral("Z%1").arg(i));
+        QCOMPARE(boxes.boxes.size(), 10);
+        for (int i = 0; i < 2; ++i) {
+            w.punch("A1");
+            QCOMPARE(boxes.boxes.size(), 11 + i);
+            const MessageSink::Box& box = boxes.boxes.last();
+            QCOMPARE(box.text, QString("Muitas senhas não encontradas foram digitadas nesta "
+                                       "estação. Aguarde um minuto e tente de novo."));
+            QCOMPARE(box.title, QString("Atenção"));
+            QCOMPARE(box.icon, QMessageBox::Warning);
+            QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QCOMPARE(w.terminal.edtLocalizar->text(), QString());
+            QCOMPARE(QApplication::focusWidget(), w.terminal.edtLocalizar);
+        }
+        QCOMPARE(punchesInDb(), 0);
+        QVERIFY(!w.detailVisible());
+    }
+
+    // The answer lost after the server stored the punch: the session is killed while the
+    // routine, already committed, clears old tokens (held there by a test trigger). The
+    // terminal sends the attempt once more on a new link and shows the punch as recorded.
+    void lostAnswerIsAskedForAgain()
+    {
+        FakeMessages boxes;
+        db.sql("INSERT INTO ponto_tentativa (ficha, momento, resultado) VALUES "
+               "(REPEAT('0', 32), SYSDATE() - INTERVAL 2 DAY, 2)");
+        db.sql("CREATE TRIGGER corte BEFORE DELETE ON ponto_tentativa FOR EACH ROW "
+               "SET @corte = SLEEP(10)");
+        const auto dropTrigger = qScopeGuard([this] { db.sql("DROP TRIGGER corte"); });
+        std::atomic<bool> killed = false;
+        const QString name = db.name();
+        std::thread killer([&killed, name] {
+            {
+                QSqlDatabase admin = openAdministrator("killer", name);
+                QSqlQuery q(admin);
+                for (int i = 0; i < 2000 && !killed; ++i) {
+                    q.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE "
+                                          "DB = '%1' AND STATE = 'User sleep'")
+                               .arg(name));
+                    if (q.next())
+                        killed = QSqlQuery(admin).exec(
+                            QStringLiteral("KILL CONNECTION %1").arg(q.value(0).toLongLong()));
+                    else
+                        QThread::msleep(5);
+                }
+            }
+            QSqlDatabase::removeDatabase("killer");
+        });
+        Window w;
+        w.punch("A1");
+        killer.join();
+        QVERIFY(killed);
+        QCOMPARE(boxes.boxes.size(), 0);
+        QCOMPARE(punchesInDb(), 1);
+        QVERIFY(w.detailVisible());
+        QCOMPARE(w.terminal.CRDBGrid1->model()->rowCount(), 1);
+        QCOMPARE(w.terminal.DBText1->text(), QString("Ana Conceição"));
+
+        // The same attempt a third time: its first answer, nothing new.
+        const int id = db.scalar("SELECT id FROM ponto").toInt();
+        const QString token =
+            db.scalar("SELECT ficha FROM ponto_tentativa WHERE id = :id", {{"id", id}}).toString();
+        QCOMPARE(token.size(), 32);
+        const PunchAttempt again = PontoGateway(*DM).punch("A1", token);
+        QCOMPARE(again.outcome, 3);
+        QCOMPARE(again.id, id);
+        QCOMPARE(punchesInDb(), 1);
+    }
+
+    // The server's date and time run in the button band, whatever this workstation's clock
+    // says; a clock off by more than a minute is told under it.
+    void serverClockInTheButtonBand_data()
+    {
+        QTest::addColumn<int>("workstationOffset"); // seconds from the server's clock
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("an hour back") << -3600 << true;
+        QTest::newRow("an hour ahead") << 3600 << true;
+        QTest::newRow("right") << 0 << false;
+    }
+
+    void serverClockInTheButtonBand()
+    {
+        QFETCH(int, workstationOffset);
+        const auto server = [this] { return db.scalar("SELECT SYSDATE()").toDateTime(); };
+        const FixedClock clock(server().addSecs(workstationOffset));
+        const auto shown = [](const TFrmPontootica& terminal) {
+            return QDateTime::fromString(terminal.lblRelogio->text(), "dd/MM/yyyy  HH:mm:ss");
+        };
+        TFrmPontootica terminal(*DM, nullptr, clock);
+        terminal.show();
+        QVERIFY(terminal.lblRelogio->isVisible());
+        // The server's time within a few seconds (the clock here stands still), far from the
+        // workstation's hour.
+        QVERIFY2(qAbs(shown(terminal).secsTo(server())) < 30,
+                 qPrintable(terminal.lblRelogio->text()));
+        QTEST(terminal.lblAvisoRelogio->isVisible(), "notice");
+        QCOMPARE(terminal.lblAvisoRelogio->text(),
+                 QString("O relógio desta estação difere do servidor; vale a hora acima."));
+
+        // Measured again by the punch: the time shown is the punch's.
+        terminal.edtLocalizar->setText("A1");
+        QTest::mouseClick(terminal.SpeedButton2, Qt::LeftButton);
+        QCOMPARE(punchesInDb(), 1);
+        const QDateTime stored(db.scalar("SELECT data FROM ponto").toDate(),
+                               QTime::fromString(db.scalar("SELECT hora FROM ponto").toString()));
+        QVERIFY2(qAbs(shown(terminal).secsTo(stored)) < 30,
+                 qPrintable(terminal.lblRelogio->text()));
+        QTEST(terminal.lblAvisoRelogio->isVisible(), "notice");
     }
 
     void tabWalksTheCells()

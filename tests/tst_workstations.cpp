@@ -85,6 +85,62 @@ private slots:
         QCOMPARE(check.count, 2000); // the 400 employees added, then the 1,600 marks
     }
 
+    // Every workstation punching one password at one instant: the day's limit holds, however
+    // the count and the insert of the workstations interleave.
+    void samePasswordAtTheSameInstant_data()
+    {
+        QTest::addColumn<int>("workstations");
+        QTest::addColumn<int>("storedBefore");
+        QTest::addColumn<int>("trials");
+        QTest::newRow("eight on a fresh day") << 8 << 0 << 20;
+        QTest::newRow("two for the fifth") << 2 << 3 << 10;
+    }
+
+    void samePasswordAtTheSameInstant()
+    {
+        QFETCH(int, workstations);
+        QFETCH(int, storedBefore);
+        QFETCH(int, trials);
+        const int code = db.addEmployee("Ana", "R1");
+        const QDate today = db.scalar("SELECT DATE(SYSDATE())").toDate();
+        QStringList wrong;
+        for (int trial = 0; trial < trials; ++trial) {
+            db.sql("DELETE FROM ponto");
+            for (int i = 0; i < storedBefore; ++i)
+                db.addPunch(code, "Ana", today, QStringLiteral("0%1:00:00").arg(i + 6), "R1");
+            QList<QProcess*> processes;
+            for (int ws = 0; ws < workstations; ++ws)
+                processes << start({db.name(), "once", "R1"}, this);
+            for (QProcess* process : processes) {
+                QVERIFY(process->waitForReadyRead(60000));
+                QCOMPARE(process->readLine().trimmed(), QByteArray("ready"));
+            }
+            // Written through at once: a QProcess sends its buffer only when waited on.
+            for (QProcess* process : processes) {
+                process->write("go\n");
+                QVERIFY(process->waitForBytesWritten(10000));
+            }
+            int recorded = 0;
+            for (QProcess* process : processes) {
+                QVERIFY(process->waitForFinished(60000));
+                QCOMPARE(process->exitCode(), 0);
+                const QByteArray outcome = process->readAllStandardOutput().trimmed();
+                QVERIFY2(outcome == QByteArray::number(prRecorded) ||
+                             outcome == QByteArray::number(prDayLimit),
+                         outcome.constData());
+                recorded += outcome == QByteArray::number(prRecorded);
+                delete process;
+            }
+            const int stored = db.scalar("SELECT COUNT(*) FROM ponto").toInt();
+            if (stored != 4 || recorded != 4 - storedBefore)
+                wrong << QStringLiteral("trial %1: %2 stored, %3 told recorded")
+                             .arg(trial + 1)
+                             .arg(stored)
+                             .arg(recorded);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
     // Four workstations building day sheets of different employees at once.
     void buildsAtTheSameTime()
     {

@@ -4,6 +4,9 @@
 //   ponto-workstation DATABASE build CODE FIRST LAST ROUNDS
 //       builds the day sheet ROUNDS times; prints "rows total" of each build, and "mixed" when
 //       a build read back a row of another employee
+//   ponto-workstation DATABASE once PASSWORD
+//       connects, prints "ready", punches PASSWORD once when a line comes on standard input and
+//       prints the outcome's number: several of them started together punch at one instant
 //   ponto-workstation DATABASE hold
 //       takes the day sheet's lock, prints "held" and waits to be stopped or killed
 #include "db/NamedLock.h"
@@ -22,7 +25,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < (args.value(2) == "hold" ? 3 : args.value(2) == "punch" ? 6 : 7))
+    const QString mode = args.value(2);
+    if (args.size() < (mode == "hold" ? 3 : mode == "once" ? 4 : mode == "punch" ? 6 : 7))
         return 2;
     TDM dm(nullptr);
     // The account comes as the test's Admin.ini would give it.
@@ -37,6 +41,15 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             for (;;)
                 QThread::sleep(1);
+        } else if (args[2] == "once") {
+            PunchList list(dm);
+            dm.exec(QStringLiteral("SELECT 1")); // the link is open before the signal comes
+            std::printf("ready\n");
+            std::fflush(stdout);
+            char line[8];
+            if (!std::fgets(line, sizeof line, stdin))
+                return 3;
+            std::printf("%d\n", int(RecordPunch(list, args[3])));
         } else if (args[2] == "punch") {
             PunchList list(dm);
             int recorded = 0, other = 0;
