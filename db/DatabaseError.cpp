@@ -94,3 +94,8 @@ QString DatabaseError::sentence(Kind kind)
     }
     return QStringLiteral("O servidor do banco de dados recusou a operação.");
 }
+
+bool DatabaseError::conflict() const
+{
+    return m_code == ER_LOCK_DEADLOCK || m_code == ER_LOCK_WAIT_TIMEOUT;
+}

@@ -35,6 +35,9 @@ public:
     // The link went with the failure (lost, or silent past the timeout): the connection must
     // be opened again, and what was sent may or may not have been done.
     bool linkGone() const { return m_kind == Kind::LinkLost || m_kind == Kind::TimedOut; }
+    // A deadlock or a write conflict with another server of a cluster, or a row lock waited
+    // out: the server undid the transaction's work, so it may be tried again whole.
+    bool conflict() const;
 
     static Kind kindOf(unsigned code);
     static QString sentence(Kind kind);

@@ -68,9 +68,20 @@ int PunchList::record(const QString& typed)
                                        "ponto de novo.\n") +
                         (database ? database->detail() : error.text()));
     };
+    const auto call = [&] {
+        try {
+            return m_ponto.punch(typed, token);
+        } catch (const DatabaseError& error) {
+            // A write conflict (another server of a cluster certified a punch first) or a lock
+            // waited out: the routine undid all of it, so the same attempt goes once more.
+            if (!error.conflict())
+                throw;
+        }
+        return m_ponto.punch(typed, token);
+    };
     PunchAttempt attempt;
     try {
-        attempt = m_ponto.punch(typed, token);
+        attempt = call();
     } catch (const DatabaseError& error) {
         if (!error.linkGone())
             throw;
@@ -80,7 +91,7 @@ int PunchList::record(const QString& typed)
         // The link went after the call was sent: the same attempt once more on a new link,
         // which answers as the first call did when the server stored it.
         try {
-            attempt = m_ponto.punch(typed, token);
+            attempt = call();
         } catch (const AppError& again) {
             throw unknown(again);
         }

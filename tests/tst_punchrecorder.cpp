@@ -368,6 +368,51 @@ private slots:
         QCOMPARE(punchCount(), 1);
     }
 
+    // A punch that meets the employee's row held by another server's punch (a write conflict
+    // on a cluster, or a lock waited out): the routine undoes all of it and the workstation
+    // sends the same attempt once more, which goes through once the row is free.
+    void conflictIsTriedOnceMore()
+    {
+        const int code = db.addEmployee("Ana", "A1");
+        std::atomic<bool> locked = false;
+        const QString name = db.name();
+        std::thread holder([&] {
+            {
+                QSqlDatabase admin = openAdministrator("conflict", name);
+                QSqlQuery hold(admin);
+                hold.exec("START TRANSACTION");
+                hold.exec(QStringLiteral("INSERT INTO ponto_vez (CodigoFuncionario, vezes) "
+                                         "VALUES (%1, 1) ON DUPLICATE KEY UPDATE vezes = vezes + 1")
+                              .arg(code));
+                locked = true;
+                QThread::msleep(1500); // past the first try's wait of one second
+                hold.exec("COMMIT");
+            }
+            QSqlDatabase::removeDatabase("conflict");
+        });
+        while (!locked)
+            QThread::msleep(5);
+        TDM impatient(nullptr, "impatient");
+        startDataModule(impatient, db.settings());
+        impatient.execText("SET SESSION innodb_lock_wait_timeout = 1");
+        PunchList list(impatient);
+        TPunchOutcome outcome = prBlank;
+        QString failure;
+        try {
+            outcome = RecordPunch(list, "A1");
+        } catch (const AppError& error) {
+            failure = error.text();
+        }
+        holder.join();
+        QCOMPARE(failure, QString());
+        QCOMPARE(outcome, prRecorded);
+        QCOMPARE(punchCount(), 1);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM ponto_registro WHERE evento = "
+                           "'marcacao_original'")
+                     .toInt(),
+                 1);
+    }
+
     // Ten unknown keys within a minute from one host refuse that host's keys, known ones too,
     // for a minute from the tenth; another host punches meanwhile. The attempts kept for it
     // hold no key.
