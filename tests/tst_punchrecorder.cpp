@@ -353,12 +353,15 @@ private slots:
             }
             QSqlDatabase::removeDatabase("caller");
         });
+        // Until the call waits on the held row, or has ended without waiting. The server
+        // refreshes its table of lock waits only when it was not read for 0.1 s: polled
+        // more often, it never shows the wait.
         bool waiting = false;
-        for (int i = 0; i < 2000 && !waiting; ++i) {
+        for (int i = 0; i < 200 && !waiting && outcome == -1; ++i) {
             waiting =
                 db.scalar("SELECT COUNT(*) FROM information_schema.INNODB_LOCK_WAITS").toInt() > 0;
             if (!waiting)
-                QThread::msleep(5);
+                QThread::msleep(200);
         }
         QVERIFY(hold.exec("COMMIT"));
         caller.join();
