@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "db/Installation.h"
+#include "db/Journal.h"
 #include "reports/ReportPreview.h"
 #include "ui/Artwork.h"
 
@@ -170,6 +171,11 @@ QVariant TestDatabase::scalar(const QString& statement, const SqlParams& params)
 
 void TestDatabase::emptyTables()
 {
+    const JournalCheck check = Journal::verify(admin());
+    if (!check.intact && !m_journalBrokenOnPurpose)
+        qFatal("%s: the journal's chain is broken: %s", qPrintable(m_name),
+               qPrintable(check.fault));
+    m_journalBrokenOnPurpose = false;
     for (const char* table : {"ponto", "funcionario", "pontocontadortemp", "configuracao",
                               "setup_i", "filial", "ponto_tentativa", "ponto_acesso", "ponto_vez"})
         sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));

@@ -37,7 +37,10 @@ public:
     // Statements on a connection of its own, as another workstation would send them.
     void sql(const QString& statement, const SqlParams& params = {});
     QVariant scalar(const QString& statement, const SqlParams& params = {});
+    // Checks first that the journal's chain still holds after what the last test did (unless
+    // the test broke it on purpose), then empties every table.
     void emptyTables();
+    void journalBrokenOnPurpose() { m_journalBrokenOnPurpose = true; }
 
     int addEmployee(const QString& name, const QString& senha, const QString& ativo = "S",
                     const QByteArray& foto = {});
@@ -48,6 +51,7 @@ public:
 
 private:
     void dropAccounts();
+    bool m_journalBrokenOnPurpose = false;
 
     QString m_name;
     QString m_connection;

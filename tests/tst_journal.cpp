@@ -283,6 +283,7 @@ private slots:
         for (const char* key : {"A1", "A1", "A1", "A1"})
             QCOMPARE(RecordPunch(list, key), prRecorded); // seq 2 to 5, NSR 1 to 4
         QCOMPARE(verificar(db.name()).exitCode, 0);
+        db.journalBrokenOnPurpose();
         for (const QString& statement : tampering.split(';'))
             db.sql(statement);
         const Verdict verdict = verificar(db.name());
@@ -303,6 +304,7 @@ private slots:
         QCOMPARE(
             before.text,
             QStringLiteral("íntegro: 4 registros, último seq 4, último hash %1").arg(printed.hash));
+        db.journalBrokenOnPurpose();
         db.sql("DELETE FROM ponto_registro WHERE seq = 4");
         db.sql("UPDATE ponto_registro_contador SET seq = 3, nsr = 2, hash = (SELECT hash FROM "
                "ponto_registro WHERE seq = 3)");
