@@ -129,8 +129,9 @@ JournalCheck verify(QSqlDatabase db, const QString& printedHash)
         previous = entry.hash;
         check.last = {entry.seq, entry.hash};
     }
+    // Through the routine: a supervisor reads the journal, not its counter.
     QSqlQuery counter(db);
-    if (!counter.exec(QStringLiteral("SELECT seq, hash FROM ponto_registro_contador WHERE id = 1")))
+    if (!counter.exec(QStringLiteral("CALL ponto_registro_ultimo()")))
         throw AppError(QStringLiteral("Não foi possível ler o contador do diário: %1")
                            .arg(counter.lastError().databaseText()));
     if (counter.next() && (counter.value(0).toLongLong() != check.last.seq ||

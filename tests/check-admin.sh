@@ -59,6 +59,10 @@ run supervisor listar | grep -q "^sup_admin_$$@127.0.0.1" || fail "listar não m
 # Kept in upper case, as the release dialog types it.
 mariadb --no-defaults -h 127.0.0.1 -P "$PONTO_TEST_PORT" -u sup_admin_$$ -pSENHA-LONGA "$db" \
   -e 'SELECT 1' >/dev/null || fail "o supervisor não entra com a senha em maiúsculas"
+out=$(PONTO_SENHA=SENHA-LONGA "$admin" --servidor 127.0.0.1 --porta "$PONTO_TEST_PORT" \
+  --usuario sup_admin_$$ --banco "$db" verificar) || fail "verificar como supervisor: $out"
+grep -q '^íntegro: ' <<<"$out" || fail "verificar como supervisor: $out"
+ok "verificar com a conta do supervisor: $out"
 run supervisor remover sup_admin_$$ >/dev/null || fail "remover"
 run supervisor listar | grep -q "sup_admin_$$" && fail "o supervisor removido ainda aparece"
 ok "supervisor: senha curta, root e nome inválido recusados; adicionar, listar, remover"
