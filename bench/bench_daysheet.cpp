@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -27,8 +28,10 @@ void fillOthers(TestDatabase& db, int rows)
     db.sql("ANALYZE TABLE ponto");
 }
 
-// Truncate, one SELECT of the punches, one INSERT of 365 rows: nothing else.
-double floorMs(TDM& dm, const QVector<DaySheetRow>& rows)
+// Truncate, one SELECT of the punches, one INSERT of 365 rows: nothing else. The insert is kept
+// prepared, or prepared anew each time as a build must (its text depends on the row count).
+std::function<void()> floorWork(TDM& dm, const QVector<DaySheetRow>& rows,
+                                TDM::Keep keepInsert = TDM::Keep::Yes)
 {
     QString insert = QStringLiteral("INSERT INTO pontocontadortemp (codigofuncionario, "
                                     "nomefuncionario, data, hora, hora01, hora02, hora03, "
@@ -47,18 +50,16 @@ double floorMs(TDM& dm, const QVector<DaySheetRow>& rows)
                << qMakePair("t" + n, QVariant(r.totalhoras)) << qMakePair("c" + n, QVariant(r.c));
     }
     const QString select = PontoGateway::periodSql(PontoGateway::PeriodOrder::DateTime);
-    return medianMs(Rounds, [&] {
+    return [&dm, insert, params, select, keepInsert] {
         dm.execText("TRUNCATE TABLE pontocontadortemp");
         dm.exec(select, {{"DataI", First}, {"Dataf", First.addDays(364)}, {"Mnome", 1.0}});
-        dm.exec(insert, params);
-    });
+        dm.exec(insert, params, keepInsert);
+    };
 }
 
-double buildMs(TDM& dm)
+void build(TDM& dm)
 {
-    return medianMs(Rounds, [&] {
-        DaySheetBuilder(dm).build(1, "Ana", First, First.addDays(364), DaySheetVariant::Report);
-    });
+    DaySheetBuilder(dm).build(1, "Ana", First, First.addDays(364), DaySheetVariant::Report);
 }
 
 // What the server sends for one employee's one-month day sheet (88 punches) when every punch
@@ -108,17 +109,21 @@ int main(int argc, char** argv)
         DaySheetBuilder(dm).build(1, "Ana", First, First.addDays(364), DaySheetVariant::Report);
     std::printf("day sheet of 365 dates x 4 punches (median of %d), total %s\n", Rounds,
                 qPrintable(sheet.periodTotal));
-    const double floor = floorMs(dm, sheet.rows);
-    const double small = buildMs(dm);
+    // In alternating rounds, so that the machine's drift falls on both alike.
+    const auto [floorSamples, buildSamples] =
+        interleaved(Rounds, 1, floorWork(dm, sheet.rows), [&] { build(dm); });
+    const double floor = floorSamples.median() / 1000, small = buildSamples.median() / 1000;
     std::printf("  floor (truncate, select, insert)        %7.2f ms\n", floor);
     std::printf("  build, 10,000 rows in ponto             %7.2f ms  ratio to floor: %.2f (goal "
                 "<= 1.5)\n",
                 small, small / floor);
     bytesWithPhotos(db, dm);
     fillOthers(db, 1000000);
-    const double large = buildMs(dm);
+    const auto [largeFloor, largeBuild] =
+        interleaved(Rounds, 1, floorWork(dm, sheet.rows), [&] { build(dm); });
+    const double large = largeBuild.median() / 1000;
     std::printf("  build, 1,000,000 rows in ponto          %7.2f ms  ratio to 10,000: %.2f (goal "
-                "<= 1.2)\n",
-                large, large / small);
+                "<= 1.2); to its floor: %.2f\n",
+                large, large / small, large / (largeFloor.median() / 1000));
     return 0;
 }

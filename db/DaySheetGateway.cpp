@@ -4,8 +4,19 @@
 
 namespace {
 
-// Rows a statement: far below the server's limit on placeholders.
-constexpr int RowsPerInsert = 500;
+// Rows a statement, at most: far below the server's limit on placeholders.
+constexpr int RowsPerInsert = 256;
+
+// The largest power of two not above the rows left (and RowsPerInsert): every build sends the
+// same few statement texts, each prepared once on the connection and kept, where a text made
+// for each build's row count was prepared anew every time (about 10 ms for a year).
+qsizetype chunkFor(qsizetype left)
+{
+    qsizetype size = RowsPerInsert;
+    while (size > left)
+        size /= 2;
+    return size;
+}
 
 } // namespace
 
@@ -18,22 +29,22 @@ void DaySheetGateway::insert(const QVector<DaySheetRow>& rows)
 {
     // One statement is all or nothing by itself; more need a transaction, so that a build cut
     // short shows no half-written day sheet.
-    const bool several = rows.size() > RowsPerInsert;
+    const bool several = rows.size() != chunkFor(rows.size());
     if (several)
         m_dm.execText(QStringLiteral("START TRANSACTION"));
     try {
-        for (qsizetype start = 0; start < rows.size(); start += RowsPerInsert) {
-            const qsizetype end = std::min<qsizetype>(rows.size(), start + RowsPerInsert);
+        for (qsizetype start = 0; start < rows.size();) {
+            const qsizetype count = chunkFor(rows.size() - start);
             QString sql = QStringLiteral("INSERT INTO pontocontadortemp (codigofuncionario, "
                                          "nomefuncionario, data, hora, hora01, hora02, hora03, "
                                          "totalhoras, c) VALUES ");
             SqlParams params;
-            params.reserve((end - start) * 9);
-            for (qsizetype i = start; i < end; ++i) {
-                const DaySheetRow& row = rows[i];
-                const QString n = QString::number(i - start);
+            params.reserve(count * 9);
+            for (qsizetype i = 0; i < count; ++i) {
+                const DaySheetRow& row = rows[start + i];
+                const QString n = QString::number(i);
                 sql += QStringLiteral("%1(:k%2,:n%2,:d%2,:a%2,:b%2,:e%2,:f%2,:t%2,:c%2)")
-                           .arg(i == start ? QString() : QStringLiteral(","), n);
+                           .arg(i == 0 ? QString() : QStringLiteral(","), n);
                 params << qMakePair(QStringLiteral("k") + n, QVariant(row.codigofuncionario))
                        << qMakePair(QStringLiteral("n") + n, QVariant(row.nomefuncionario))
                        << qMakePair(QStringLiteral("d") + n, QVariant(row.data))
@@ -44,7 +55,8 @@ void DaySheetGateway::insert(const QVector<DaySheetRow>& rows)
                        << qMakePair(QStringLiteral("t") + n, QVariant(row.totalhoras))
                        << qMakePair(QStringLiteral("c") + n, QVariant(row.c));
             }
-            m_dm.exec(sql, params, end - start == RowsPerInsert ? TDM::Keep::Yes : TDM::Keep::No);
+            m_dm.exec(sql, params);
+            start += count;
         }
         if (several)
             m_dm.execText(QStringLiteral("COMMIT"));
