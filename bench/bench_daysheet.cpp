@@ -28,10 +28,8 @@ void fillOthers(TestDatabase& db, int rows)
     db.sql("ANALYZE TABLE ponto");
 }
 
-// Truncate, one SELECT of the punches, one INSERT of 365 rows: nothing else. The insert is kept
-// prepared, or prepared anew each time as a build must (its text depends on the row count).
-std::function<void()> floorWork(TDM& dm, const QVector<DaySheetRow>& rows,
-                                TDM::Keep keepInsert = TDM::Keep::Yes)
+// Truncate, one SELECT of the punches, one INSERT of 365 rows kept prepared: nothing else.
+std::function<void()> floorWork(TDM& dm, const QVector<DaySheetRow>& rows)
 {
     QString insert = QStringLiteral("INSERT INTO pontocontadortemp (codigofuncionario, "
                                     "nomefuncionario, data, hora, hora01, hora02, hora03, "
@@ -50,10 +48,10 @@ std::function<void()> floorWork(TDM& dm, const QVector<DaySheetRow>& rows,
                << qMakePair("t" + n, QVariant(r.totalhoras)) << qMakePair("c" + n, QVariant(r.c));
     }
     const QString select = PontoGateway::periodSql(PontoGateway::PeriodOrder::DateTime);
-    return [&dm, insert, params, select, keepInsert] {
+    return [&dm, insert, params, select] {
         dm.execText("TRUNCATE TABLE pontocontadortemp");
         dm.exec(select, {{"DataI", First}, {"Dataf", First.addDays(364)}, {"Mnome", 1.0}});
-        dm.exec(insert, params, keepInsert);
+        dm.exec(insert, params);
     };
 }
 
