@@ -1,6 +1,8 @@
 // ponto-admin: sets up a database server for the time clock (tables, routines, the
 // workstation account and the rights) and keeps its supervisors. Speaks Portuguese; exits 0
 // on success, 1 with one sentence on standard error otherwise, 2 for a wrong command line.
+#include "admin/ScheduleCommands.h"
+
 #include "db/AppError.h"
 #include "db/Installation.h"
 #include "db/Journal.h"
@@ -17,6 +19,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -43,6 +46,27 @@ Comandos (com a conta de um supervisor ou do administrador):
                           refaz a cadeia do diário e diz se está íntegro; com
                           --hash-impresso, um hash impresso antes (no fim do espelho do mês)
                           que não esteja mais no diário também é uma quebra
+
+Comandos de horários, banco de horas e feriados (com a conta de um supervisor):
+  horario definir CODIGO --descricao T [--seg 08:00-12:00,13:00-17:48] [--ter ...]
+                  [--qua ...] [--qui ...] [--sex ...] [--sab ...] [--dom ...]
+                          cria ou troca o horário CODIGO (até 30 caracteres); cada dia é
+                          um ou dois pares HH:MM-HH:MM; um dia não dado é de descanso
+  horario atribuir --funcionario CODIGO --horario CODIGO --desde AAAA-MM-DD
+                          o funcionário passa a esse horário a partir da data
+  banco ativar|desativar --funcionario CODIGO --desde AAAA-MM-DD
+                          liga ou desliga o banco de horas do funcionário a partir da data
+  banco lancar --funcionario CODIGO --data AAAA-MM-DD --horas=[-]H:MM --motivo T
+                          lança horas no banco (negativas: --horas=-1:15); só com o banco
+                          ativo na data
+  feriados --ano AAAA     inclui os feriados nacionais do ano (os que já estão ficam)
+  feriado adicionar AAAA-MM-DD --descricao T
+  feriado remover AAAA-MM-DD [--descricao T]
+                          inclui ou remove um feriado (sem --descricao, todos da data)
+  apurar --funcionario CODIGO --de AAAA-MM-DD --ate AAAA-MM-DD [--segundos]
+                          escreve na saída a apuração (CSV com ;, uma linha por data):
+                          previsto, trabalhado, noturno, extras, faltas, banco e
+                          ocorrências; durações em H:MM:SS, ou em segundos com --segundos
 
 Opções de conexão (servidor, porta e banco vêm do Admin.ini ao lado do programa):
   --servidor H   --porta P   --banco B   --usuario U (padrão root)
@@ -124,13 +148,23 @@ int run(QStringList args)
     bool renew = false;
     QString printedHash;
     QStringList words;
+    QHash<QString, QString> named; // the options of the schedule commands, without "--"
     for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString arg = args[i];
+        QString arg = args[i];
+        // "--horas=-1:15": a value that starts with "-" is given after "=".
+        std::optional<QString> attached;
+        if (arg.startsWith(QLatin1String("--")) && arg.contains(u'=')) {
+            attached = arg.mid(arg.indexOf(u'=') + 1);
+            arg = arg.left(arg.indexOf(u'='));
+        }
         const auto value = [&]() -> QString {
+            if (attached)
+                return *attached;
             if (i + 1 >= args.size())
                 throw Failure{QStringLiteral("Falta o valor de %1.").arg(arg), 2};
             return args[++i];
         };
+        const QString bare = arg.mid(2);
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             out() << Usage;
             return 0;
@@ -155,6 +189,12 @@ int run(QStringList args)
             printedHash = value().trimmed().toLower();
         } else if (arg == QLatin1String("--nova-senha")) {
             renew = true;
+        } else if (arg.startsWith(QLatin1String("--")) &&
+                   ScheduleCommands::valueOptions().contains(bare)) {
+            named.insert(bare, value());
+        } else if (arg.startsWith(QLatin1String("--")) &&
+                   ScheduleCommands::flagOptions().contains(bare) && !attached) {
+            named.insert(bare, QString());
         } else if (arg.startsWith(QLatin1String("--"))) {
             throw Failure{
                 QStringLiteral("Opção desconhecida: %1 (veja ponto-admin --help).").arg(arg), 2};
@@ -169,7 +209,12 @@ int run(QStringList args)
                                                     words[1] == QLatin1String("senha") ||
                                                     words[1] == QLatin1String("remover"))));
     const bool verify = words == QStringList{QStringLiteral("verificar")};
-    if (!install && !supervisor && !verify)
+    const bool scheduleCommand = ScheduleCommands::handles(words);
+    if (!scheduleCommand && !named.isEmpty())
+        throw Failure{
+            QStringLiteral("A opção --%1 não serve a este comando.").arg(named.keys().constFirst()),
+            2};
+    if (!install && !supervisor && !verify && !scheduleCommand)
         throw Failure{QStringLiteral("Comando que falta ou não existe (veja ponto-admin --help)."),
                       2};
     if (!Installation::validDatabaseName(database))
@@ -180,6 +225,27 @@ int run(QStringList args)
     const QString password = qEnvironmentVariableIsSet("PONTO_SENHA")
                                  ? qEnvironmentVariable("PONTO_SENHA")
                                  : askHidden(QStringLiteral("Senha de %1: ").arg(user));
+    if (scheduleCommand) {
+        // Through the program's own data module and gateways, as the registry changes them.
+        if (!socket.isEmpty())
+            throw Failure{QStringLiteral("Os comandos de horários, banco de horas, feriados e "
+                                         "apuração conectam por TCP: deixe --socket de fora."),
+                          2};
+        ConnectionSettings settings;
+        settings.server = server;
+        settings.port = port;
+        settings.database = database;
+        settings.user = user;
+        settings.password = password;
+        settings.ca = ca;
+        TDM dm(nullptr, QStringLiteral("agenda"));
+        try {
+            dm.connectAs(settings);
+            return ScheduleCommands::run(dm, words, named, out());
+        } catch (const ScheduleCommands::CommandLineError& error) {
+            throw Failure{error.text, 2};
+        }
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("admin"));
     const bool local =
         server.isEmpty() || server.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;

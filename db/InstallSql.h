@@ -1,11 +1,12 @@
 #pragma once
-// Data floor (db/): db/schema.sql, db/routines.sql and db/journal.sql as built into the
-// program, for `ponto-admin instalar` (the build writes them from the files).
+// Data floor (db/): db/schema.sql, db/routines.sql, db/journal.sql and db/horarios.sql as built
+// into the program, for `ponto-admin instalar` (the build writes them from the files).
 
 namespace InstallSql {
 
 extern const char* const schema;
 extern const char* const routines;
 extern const char* const journal;
+extern const char* const horarios;
 
 } // namespace InstallSql

@@ -47,6 +47,9 @@ struct Withheld
     QStringList columns;
 };
 
+const char* const ScheduleTables[] = {"horario", "horario_funcionario", "banco_horas",
+                                      "banco_lancamento", "feriado"};
+
 } // namespace
 
 Installation::Installation(QSqlDatabase admin, const QString& database)
@@ -121,6 +124,8 @@ void Installation::installSchema()
     // program is: what they write, none of those may change.
     for (const QString& statement : statementsOf(QString::fromUtf8(InstallSql::journal), ";;"))
         run(statement);
+    for (const QString& statement : statementsOf(QString::fromUtf8(InstallSql::horarios), ";;"))
+        run(statement);
 }
 
 QStringList Installation::hostsOf(const QString& user)
@@ -181,6 +186,9 @@ void Installation::grantWorkstationRights(const QString& user, const QString& ho
     run(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, DROP ON %1.`pontocontadortemp` "
                        "TO %2")
             .arg(db, to));
+    // Schedules, hour bank and holidays: every workstation computes the apuração it exports.
+    for (const char* table : ScheduleTables)
+        run(QStringLiteral("GRANT SELECT ON %1.`%2` TO %3").arg(db, QLatin1String(table), to));
     for (const char* routine : {"ponto_bater", "ponto_lista", "ponto_registro_ultimo"})
         run(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1.`%2` TO %3")
                 .arg(db, QLatin1String(routine), to));
@@ -197,6 +205,9 @@ void Installation::grantSupervisorRights(const QString& user, const QString& hos
     run(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1.`funcionario` TO %2").arg(db, to));
     run(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1.`configuracao` TO %2").arg(db, to));
     run(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1.`ponto_inserir` TO %2").arg(db, to));
+    for (const char* table : ScheduleTables)
+        run(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1.`%2` TO %3")
+                .arg(db, QLatin1String(table), to));
     // The journal is read, never written, by a supervisor; its triggers write it.
     run(QStringLiteral("GRANT SELECT ON %1.`ponto_registro` TO %2").arg(db, to));
     for (const char* routine :

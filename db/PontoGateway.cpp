@@ -174,6 +174,28 @@ QVector<PunchRow> PontoGateway::selectPeriod(double employeeCode, const QDate& f
     return rows(result);
 }
 
+QVector<PunchRow> PontoGateway::markTimes(double employeeCode, const QDate& first,
+                                          const QDate& last)
+{
+    SqlResult result = m_dm.read(QStringLiteral("SELECT data, hora FROM ponto WHERE data >= :DataI "
+                                                "AND data <= :Dataf AND codigofuncionario = "
+                                                ":Mnome ORDER BY data, hora"),
+                                 {{QStringLiteral("DataI"), first},
+                                  {QStringLiteral("Dataf"), last},
+                                  {QStringLiteral("Mnome"), employeeCode}});
+    QVector<PunchRow> rows;
+    rows.reserve(result.size());
+    while (result.next()) {
+        PunchRow row;
+        row.codigofuncionario = employeeCode;
+        row.data = result.value(0).toDate();
+        const QVariant time = result.value(1);
+        row.hora = time.isNull() ? QString() : time.toString();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 QVector<PunchingEmployee> PontoGateway::employeesWithPunches(const QDate& first, const QDate& last)
 {
     SqlResult result =

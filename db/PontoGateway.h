@@ -94,6 +94,10 @@ public:
     QVector<PunchRow> selectPeriod(double employeeCode, const QDate& first, const QDate& last,
                                    PeriodOrder order);
     static QString periodSql(PeriodOrder order);
+    // Only the dates and times of one employee's punches in a period, by date and time: what
+    // the apuração reads, for a year as readily as for a month. A punch without a time has a
+    // null hora.
+    QVector<PunchRow> markTimes(double employeeCode, const QDate& first, const QDate& last);
     // Everyone with punches in the period, active or not, in name order.
     QVector<PunchingEmployee> employeesWithPunches(const QDate& first, const QDate& last);
 

@@ -1,15 +1,11 @@
 #pragma once
 // Logic floor (timesheet/): holidays and the national ones of a year.
 
+#include "db/ScheduleData.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
-
-struct Holiday
-{
-    QDate date;
-    QString description;
-};
 
 namespace Holidays {
 

@@ -1,26 +1,11 @@
 #pragma once
 // Logic floor (timesheet/): an employee's hour bank, its on/off history and manual movements.
 
+#include "db/ScheduleData.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
-
-// From this date on (until a later switch) the employee's bank is on or off.
-struct BankSwitch
-{
-    QDate from;
-    bool on = false;
-};
-
-// A manual movement of the bank: a paid-out balance, a day off granted.
-struct BankMovement
-{
-    static constexpr int MaxReasonLength = 150;
-
-    QDate date;
-    int minutes = 0; // signed
-    QString reason;
-};
 
 namespace HourBank {
 

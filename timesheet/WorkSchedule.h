@@ -1,6 +1,8 @@
 #pragma once
 // Logic floor (timesheet/): a work schedule and an employee's schedule history.
 
+#include "db/ScheduleData.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -28,13 +30,6 @@ struct WorkSchedule
 
     // The pairs of a date's weekday.
     const QVector<SchedulePair>& pairsOn(const QDate& date) const;
-};
-
-// From this date on (until a later assignment) the employee works to this schedule.
-struct ScheduleAssignment
-{
-    QDate from;
-    QString scheduleCode;
 };
 
 namespace Schedules {
