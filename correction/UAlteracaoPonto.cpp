@@ -2,10 +2,12 @@
 
 #include "correction/DaySheetModel.h"
 #include "correction/PunchEditModel.h"
+#include "correction/UApuracao.h"
 #include "correction/UHistorico.h"
 #include "db/EmployeeList.h"
 #include "db/Journal.h"
 #include "db/UDm.h"
+#include "timesheet/ApuracaoSource.h"
 #include "timesheet/DaySheetBuilder.h"
 #include "timesheet/DaySheetCsv.h"
 #include "ui/Artwork.h"
@@ -176,6 +178,9 @@ void TFrmAlteracaoPonto::buildNavigator()
                   QStringLiteral("Atualizar Registro"));
 
     // Above the day sheet it exports, at the right end of the navigator's strip.
+    SpeedButtonApuracao = speedButton(this, QStringLiteral("SpeedButtonApuracao"),
+                                      QStringLiteral("&Apuração"), Artwork::databaseSearch(18),
+                                      QRect(510, 264, 140, 22), Qt::ToolButtonTextBesideIcon);
     SpeedButtonHistorico = speedButton(this, QStringLiteral("SpeedButtonHistorico"),
                                        QStringLiteral("&Histórico"), Artwork::databaseSearch(18),
                                        QRect(656, 264, 140, 22), Qt::ToolButtonTextBesideIcon);
@@ -230,6 +235,8 @@ void TFrmAlteracaoPonto::connectHandlers()
     connect(TSpeedButton, &QToolButton::clicked, this, &TFrmAlteracaoPonto::TSpeedButtonClick);
     connect(SpeedButtonHistorico, &QToolButton::clicked, this,
             &TFrmAlteracaoPonto::SpeedButtonHistoricoClick);
+    connect(SpeedButtonApuracao, &QToolButton::clicked, this,
+            &TFrmAlteracaoPonto::SpeedButtonApuracaoClick);
     tbponto->setReasonAsker([this](PunchEditModel::Change change) { return askReason(change); });
     connect(SpeedButtonPlanilha, &QToolButton::clicked, this,
             &TFrmAlteracaoPonto::SpeedButtonPlanilhaClick);
@@ -281,6 +288,7 @@ void TFrmAlteracaoPonto::FormCreate()
     Label1->hide();
     SpeedButtonPlanilha->setEnabled(false);  // nothing to export before a search with punches
     SpeedButtonHistorico->setEnabled(false); // nor a history before a search
+    SpeedButtonApuracao->setEnabled(false);
     updateNavigator();
     DTI->setFocus();
 }
@@ -324,11 +332,13 @@ void TFrmAlteracaoPonto::TSpeedButtonClick()
         m_syncing = false;
         CRDBGrid1->setCurrentIndex({});
         myPontoTmp->setRows(sheet.rows);
-        m_searched = {code, name, sheet.rows, sheet.periodTotal};
+        m_searched = {code, name, sheet.rows, sheet.periodTotal,
+                      ApuracaoSource::compute(m_dm, code, DTI->date(), DTF->date())};
         SpeedButtonPlanilha->setEnabled(!sheet.rows.isEmpty());
         m_searchFirst = DTI->date();
         m_searchLast = DTF->date();
         SpeedButtonHistorico->setEnabled(true);
+        SpeedButtonApuracao->setEnabled(true);
         if (!sheet.rows.isEmpty()) {
             const QModelIndex last = myPontoTmp->index(myPontoTmp->rowCount() - 1, 0);
             CRDBGrid2->setCurrentIndex(last);
@@ -390,6 +400,19 @@ void TFrmAlteracaoPonto::SpeedButtonHistoricoClick()
             Journal::history(m_dm, m_searched.code, m_searchFirst, m_searchLast);
         TFrmHistorico history(m_searched.name, m_searchFirst, m_searchLast, entries, this);
         history.exec();
+    });
+}
+
+void TFrmAlteracaoPonto::SpeedButtonApuracaoClick()
+{
+    // What was saved of an edit in progress counts too.
+    if (!postPendingEdit())
+        return;
+    guarded([this] {
+        const ApuracaoResult result =
+            ApuracaoSource::compute(m_dm, m_searched.code, m_searchFirst, m_searchLast);
+        TFrmApuracao apuracao(m_searched.name, m_searchFirst, m_searchLast, result, this);
+        apuracao.exec();
     });
 }
 
@@ -476,8 +499,8 @@ void TFrmAlteracaoPonto::Panel5Click()
 
 void TFrmAlteracaoPonto::SpeedButtonPlanilhaClick()
 {
-    // The rows this window's last search read back: the shared work table may hold another
-    // build's rows by now.
+    // The rows and the apuração this window's last search read: the shared work table may
+    // hold another build's rows by now.
     const QString path = chooseSpreadsheetFile(this, FileWriter::Supervisor);
     if (!path.isEmpty())
         guarded([&] { DaySheetCsv::write(path, {m_searched}); });

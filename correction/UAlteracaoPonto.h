@@ -58,6 +58,7 @@ public:
     QLabel* Label4 = nullptr;
     QToolButton* SpeedButtonPlanilha = nullptr;  // "&Exportar planilha"
     QToolButton* SpeedButtonHistorico = nullptr; // "&Histórico"
+    QToolButton* SpeedButtonApuracao = nullptr;  // "&Apuração"
     QMenu* popmenu1 = nullptr;
     QAction* ExcluirRegistro1 = nullptr;
 
@@ -72,6 +73,7 @@ private slots:
     void Panel5Click();
     void SpeedButtonPlanilhaClick();
     void SpeedButtonHistoricoClick();
+    void SpeedButtonApuracaoClick();
 
 private:
     // Why a punch is changed, inserted or deleted, asked before it is written: 5 to 150

@@ -4,6 +4,7 @@
 #include "db/Journal.h"
 #include "db/UDm.h"
 #include "reports/URptPonto.h"
+#include "timesheet/ApuracaoSource.h"
 #include "timesheet/DaySheetBuilder.h"
 #include "timesheet/DaySheetCsv.h"
 #include "timesheet/PeriodSheets.h"
@@ -244,6 +245,8 @@ void TOpPontoFunc::BitBtnPlanilhaClick()
                                            "não foi gravada."));
             return;
         }
+        for (EmployeeSheet& sheet : sheets)
+            sheet.apuracao = ApuracaoSource::compute(m_dm, sheet.code, DTI->date(), DTF->date());
         DaySheetCsv::write(path, sheets);
     });
     BitBtn1->setEnabled(true);

@@ -63,6 +63,74 @@ out=$(PONTO_SENHA=SENHA-LONGA "$admin" --servidor 127.0.0.1 --porta "$PONTO_TEST
   --usuario sup_admin_$$ --banco "$db" verificar) || fail "verificar como supervisor: $out"
 grep -q '^íntegro: ' <<<"$out" || fail "verificar como supervisor: $out"
 ok "verificar com a conta do supervisor: $out"
+# Schedules, the hour bank, holidays and the apuração, as a supervisor scripts them.
+sup() {
+  PONTO_SENHA=SENHA-LONGA "$admin" --servidor 127.0.0.1 --porta "$PONTO_TEST_PORT" \
+    --usuario sup_admin_$$ --banco "$db" "$@"
+}
+as_sup() { mariadb --no-defaults -h 127.0.0.1 -P "$PONTO_TEST_PORT" -u sup_admin_$$ -pSENHA-LONGA -N "$db" "$@"; }
+sql "$db" -e "INSERT INTO funcionario (CodigoFuncionario, NomeFuncionario, senha, Ativo)
+  VALUES (50, 'Bia', '50', 'S');
+  INSERT INTO ponto (codigofuncionario, nomefuncionario, data, hora) VALUES
+  (50,'Bia','2026-03-02','07:58:59'), (50,'Bia','2026-03-02','12:03:00'),
+  (50,'Bia','2026-03-02','13:00:00'), (50,'Bia','2026-03-02','17:50:00'),
+  (50,'Bia','2026-03-03','22:00:00'), (50,'Bia','2026-03-03','23:30:00'),
+  (50,'Bia','2026-04-03','08:00:00'), (50,'Bia','2026-04-03','10:00:00')"
+week=(--seg 08:00-12:00,13:00-17:48 --ter 08:00-12:00,13:00-17:48 --qua 08:00-12:00,13:00-17:48
+  --qui 08:00-12:00,13:00-17:48 --sex 08:00-12:00,13:00-17:48)
+out=$(sup horario definir COM --descricao "Comercial" "${week[@]}") || fail "horario definir: $out"
+out=$(sup horario definir NOITE --descricao "Noite" --seg 22:00-06:00 2>&1)
+code=$?
+[ "$code" -eq 1 ] && [ "$(wc -l <<<"$out")" -eq 1 ] || fail "horário que atravessa a meia-noite: saída $code: $out"
+grep -q "meia-noite" <<<"$out" || fail "a recusa não diz por quê: $out"
+out=$(sup horario definir SEM 2>&1)
+[ $? -eq 2 ] || fail "horario definir sem --descricao não saiu com 2: $out"
+[ "$(sql "$db" -e "SELECT GROUP_CONCAT(codigo) FROM horario")" = "COM" ] || fail "horários gravados a mais"
+out=$(sup horario atribuir --funcionario 50 --horario NADA --desde 2026-03-01 2>&1) && fail "horário inexistente atribuído"
+out=$(sup horario atribuir --funcionario 51 --horario COM --desde 2026-03-01 2>&1) && fail "funcionário inexistente aceito"
+sup horario atribuir --funcionario 50 --horario COM --desde 2026-03-01 >/dev/null || fail "horario atribuir"
+out=$(sup banco lancar --funcionario 50 --data 2026-03-04 --horas=-1:15 --motivo "Saldo pago" 2>&1) &&
+  fail "lançamento com o banco desativado aceito"
+sup banco ativar --funcionario 50 --desde 2026-03-03 >/dev/null || fail "banco ativar"
+out=$(sup banco lancar --funcionario 50 --data 2026-03-04 --horas=-1:15 --motivo "Saldo pago") ||
+  fail "banco lancar --horas=-1:15: $out"
+[ "$(sql "$db" -e "SELECT minutos FROM banco_lancamento")" = "-75" ] || fail "o lançamento não é de -75 minutos"
+out=$(sup feriados --ano 2026) && grep -q "10 incluídos, 0 já" <<<"$out" || fail "feriados --ano: $out"
+out=$(sup feriados --ano 2026) && grep -q "0 incluídos, 10 já" <<<"$out" || fail "feriados --ano de novo: $out"
+sup feriado adicionar 2026-03-05 --descricao "Aniversário da cidade" >/dev/null || fail "feriado adicionar"
+sup feriado remover 2026-03-05 >/dev/null || fail "feriado remover"
+out=$(sup feriado remover 2026-03-05 2>&1) && fail "remover um feriado que não há deu certo"
+ok "horario, banco e feriado: gravados, e recusados com uma frase quando não servem"
+
+expected='data;tipo;previsto;trabalhado;noturno;noturno_reduzido;trabalhado_com_reducao;extra50;extra100;faltante;saldo_banco;ocorrencias
+2026-03-02;normal;8:48:00;8:55:00;0:00:00;0:00:00;8:55:00;0:00:00;0:00:00;0:00:00;;intervalo
+2026-03-03;normal;8:48:00;1:30:00;1:30:00;1:42:51;1:42:51;0:00:00;0:00:00;7:05:09;-7:05:09;
+2026-03-04;normal;8:48:00;0:00:00;0:00:00;0:00:00;0:00:00;0:00:00;0:00:00;8:48:00;-17:08:09;falta'
+sup apurar --funcionario 50 --de 2026-03-02 --ate 2026-03-04 >"${TMPDIR:-/tmp}/apurar_$$.csv" || fail "apurar"
+cmp <(printf '%s\n' "$expected") "${TMPDIR:-/tmp}/apurar_$$.csv" || fail "apurar escreveu: $(cat "${TMPDIR:-/tmp}/apurar_$$.csv")"
+out=$(sup apurar --funcionario 50 --de 2026-03-03 --ate 2026-03-03 --segundos | tail -n 1)
+[ "$out" = "2026-03-03;normal;31680;5400;5400;6171;6171;0;0;25509;-25509;" ] ||
+  fail "apurar --segundos: $out"
+out=$(sup apurar --funcionario 50 --de 2026-04-03 --ate 2026-04-03 --segundos | tail -n 1 | cut -d';' -f2,9)
+[ "$out" = "feriado;7200" ] || fail "Sexta-feira Santa: $out"
+ok "apurar: tolerância, intervalo, noturno reduzido, falta, banco e feriado, byte a byte"
+
+# The server keeps the rules whatever tool writes.
+out=$(as_sup -e "INSERT INTO banco_lancamento (codigofuncionario, data, minutos, motivo)
+  VALUES (50, '2026-03-01', 30, 'Folga')" 2>&1) && fail "lançamento com o banco desativado pelo SQL"
+out=$(as_sup -e "UPDATE horario SET seg = '12:00-08:00' WHERE codigo = 'COM'" 2>&1) && fail "dia inválido pelo SQL"
+out=$(as_sup -e "DELETE FROM horario WHERE codigo = 'COM'" 2>&1) && fail "horário em uso apagado"
+mariadb --no-defaults -h 127.0.0.1 -P "$PONTO_TEST_PORT" -u "${db}_estacao" -p"$renewed" "$db" \
+  -e "SELECT COUNT(*) FROM horario, feriado, banco_horas, banco_lancamento, horario_funcionario" >/dev/null ||
+  fail "a estação não lê os horários"
+out=$(mariadb --no-defaults -h 127.0.0.1 -P "$PONTO_TEST_PORT" -u "${db}_estacao" -p"$renewed" "$db" \
+  -e "INSERT INTO feriado VALUES ('2026-06-04', 'Corpus Christi')" 2>&1) && fail "a estação gravou um feriado"
+journal=$(sql "$db" -e "SELECT CONCAT(evento, ' ', COUNT(*)) FROM ponto_registro WHERE conta LIKE 'sup_admin_$$@%'
+  GROUP BY evento ORDER BY evento" | tr '\n' ',')
+[ "$journal" = "banco_ativado 1,feriado_excluido 1,feriado_incluido 11,horario_atribuido 1,horario_incluido 1,lancamento_incluido 1," ] ||
+  fail "o diário não tem cada mudança uma vez: $journal"
+out=$(sup verificar) || fail "verificar depois dos horários: $out"
+ok "regras no servidor, a estação só lê, e cada mudança no diário: $journal"
 run supervisor remover sup_admin_$$ >/dev/null || fail "remover"
 run supervisor listar | grep -q "sup_admin_$$" && fail "o supervisor removido ainda aparece"
 ok "supervisor: senha curta, root e nome inválido recusados; adicionar, listar, remover"

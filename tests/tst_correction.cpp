@@ -972,11 +972,19 @@ private slots:
         QCOMPARE(file.readAll(),
                  "\xEF\xBB\xBF" +
                      ("Código;Nome do Funcionário;Data;Chegada Manhã;Saída Almoço;Retorno Almoço;"
-                      "Saída Tarde;Total de Horas;Total em Horas Decimais\r\n" +
+                      "Saída Tarde;Total de Horas;Total em Horas Decimais;Tipo do Dia;Previsto;"
+                      "Trabalhado;Noturno;Noturno Reduzido;Trabalhado com Redução;Extra 50%;"
+                      "Extra 100%;Faltante;Saldo do Banco;Ocorrências\r\n" +
                       code +
-                      ";Ana Lima;02/03/2026;08:00:40;12:00:10;13:00:00;17:00:50;07:59:00;7,98\r\n" +
-                      code + ";Ana Lima;03/03/2026;08:00:00;;;;00:00:00;0,00\r\n" + code +
-                      ";Ana Lima;Total;;;;;07:59:00;7,98\r\n")
+                      ";Ana Lima;02/03/2026;08:00:40;12:00:10;13:00:00;17:00:50;07:59:00;7,98;"
+                      "descanso;0:00:00;8:00:00;0:00:00;0:00:00;8:00:00;0:00:00;8:00:00;0:00:00;;"
+                      "\r\n" +
+                      code +
+                      ";Ana Lima;03/03/2026;08:00:00;;;;00:00:00;0,00;descanso;0:00:00;0:00:00;"
+                      "0:00:00;0:00:00;0:00:00;0:00:00;0:00:00;0:00:00;;ímpar\r\n" +
+                      code +
+                      ";Ana Lima;Total;;;;;07:59:00;7,98;;0:00:00;8:00:00;0:00:00;0:00:00;8:00:00;"
+                      "0:00:00;8:00:00;0:00:00;;\r\n")
                          .toUtf8());
 
         search(w, D2.addDays(1), D2.addDays(1)); // no punches: nothing to export

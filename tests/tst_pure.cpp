@@ -801,18 +801,47 @@ private slots:
         row.hora01 = "12:00:10";
         row.hora03 = "17:00:50";
         first.rows << row << sheetRow(D2, "00:00:00", 1);
+        // The apuração of the date goes after the day sheet's columns of that date; a date of
+        // the apuração without a day sheet row only counts in the totals.
+        ApuracaoDay normal;
+        normal.date = D1;
+        normal.kind = DayKind::Normal;
+        normal.expected = 8 * 3600 + 48 * 60;
+        normal.worked = normal.workedReduced = 8 * 3600;
+        normal.missing = 48 * 60;
+        normal.bankBalance = -48 * 60;
+        normal.flags = QStringList{"ímpar", "interjornada"};
+        ApuracaoDay absent = normal;
+        absent.date = D1.addDays(2);
+        absent.worked = absent.workedReduced = 0;
+        absent.missing = absent.expected;
+        absent.bankBalance = -(9 * 3600 + 36 * 60);
+        absent.flags = QStringList{"falta"};
+        ApuracaoResult apuracao{{normal, absent}, {}};
+        apuracao.totals.expected = 2 * normal.expected;
+        apuracao.totals.worked = apuracao.totals.workedReduced = normal.worked;
+        apuracao.totals.missing = normal.missing + absent.missing;
+        apuracao.totals.bankBalance = absent.bankBalance;
+        first.apuracao = apuracao;
         // A long period: the total as the report prints it, past 838 hours.
         EmployeeSheet second{12, "Érica Simões", {sheetRow(D1)}, "839:00:30"};
         const QByteArray expected =
             "\xEF\xBB\xBF"
             "Código;Nome do Funcionário;Data;Chegada Manhã;Saída Almoço;Retorno Almoço;"
-            "Saída Tarde;Total de Horas;Total em Horas Decimais\r\n"
+            "Saída Tarde;Total de Horas;Total em Horas Decimais;Tipo do Dia;Previsto;Trabalhado;"
+            "Noturno;Noturno Reduzido;Trabalhado com Redução;Extra 50%;Extra 100%;Faltante;"
+            "Saldo do Banco;Ocorrências\r\n"
             "7;\"'=Conceição \"\"Ana\"\"; Lima\";02/03/2026;08:00:40;12:00:10;13:00:00;17:00:50;"
-            "07:59:00;7,98\r\n"
-            "7;\"'=Conceição \"\"Ana\"\"; Lima\";03/03/2026;08:00:00;;;;00:00:00;0,00\r\n"
-            "7;\"'=Conceição \"\"Ana\"\"; Lima\";Total;;;;;07:59:00;7,98\r\n"
-            "12;Érica Simões;02/03/2026;08:00:00;12:00:00;13:00:00;17:00:00;08:00:00;8,00\r\n"
-            "12;Érica Simões;Total;;;;;839:00:30;839,01\r\n";
+            "07:59:00;7,98;normal;8:48:00;8:00:00;0:00:00;0:00:00;8:00:00;0:00:00;0:00:00;"
+            "0:48:00;-0:48:00;ímpar, interjornada\r\n"
+            "7;\"'=Conceição \"\"Ana\"\"; Lima\";03/03/2026;08:00:00;;;;00:00:00;0,00;;;;;;;;;;;"
+            "\r\n"
+            "7;\"'=Conceição \"\"Ana\"\"; Lima\";Total;;;;;07:59:00;7,98;;17:36:00;8:00:00;"
+            "0:00:00;0:00:00;8:00:00;0:00:00;0:00:00;9:36:00;-9:36:00;\r\n"
+            "12;Érica "
+            "Simões;02/03/2026;08:00:00;12:00:00;13:00:00;17:00:00;08:00:00;8,00;;;;;;;;;;;"
+            "\r\n"
+            "12;Érica Simões;Total;;;;;839:00:30;839,01;;;;;;;;;;;\r\n";
         QCOMPARE(DaySheetCsv::bytes({first, second}), expected);
     }
 

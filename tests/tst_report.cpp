@@ -484,13 +484,27 @@ private slots:
         const QStringList lines = csvLines(boxes.savePath + ".csv");
         QCOMPARE(lines.value(0), QString("Código;Nome do Funcionário;Data;Chegada Manhã;"
                                          "Saída Almoço;Retorno Almoço;Saída Tarde;"
-                                         "Total de Horas;Total em Horas Decimais"));
+                                         "Total de Horas;Total em Horas Decimais;Tipo do Dia;"
+                                         "Previsto;Trabalhado;Noturno;Noturno Reduzido;"
+                                         "Trabalhado com Redução;Extra 50%;Extra 100%;Faltante;"
+                                         "Saldo do Banco;Ocorrências"));
         QCOMPARE(lines.size(), 1 + (everyone ? 2 : 0) + 111);
-        QVERIFY(lines.contains(QStringLiteral("%1;Bia Souza;Total;;;;;880:00:00;880,00").arg(bia)));
+        const auto lineStartingWith = [&lines](const QString& start) {
+            for (const QString& line : lines)
+                if (line.startsWith(start))
+                    return line;
+            return QString();
+        };
+        // Each employee's apuração: of the report's period, after the day sheet's columns.
+        QCOMPARE(
+            lineStartingWith(QStringLiteral("%1;Bia Souza;Total;").arg(bia)).section(u';', 5, 9),
+            QString(";;880:00:00;880,00;"));
         if (everyone)
-            QVERIFY(lines.contains(
-                QStringLiteral("%1;Ana Lima;02/03/2026;08:00:40;12:00:10;;;03:59:00;3,98")
-                    .arg(ana)));
+            QCOMPARE(lineStartingWith(QStringLiteral("%1;Ana Lima;02/03/2026;").arg(ana)),
+                     QStringLiteral("%1;Ana Lima;02/03/2026;08:00:40;12:00:10;;;03:59:00;3,98;"
+                                    "descanso;0:00:00;4:00:00;0:00:00;0:00:00;4:00:00;0:00:00;"
+                                    "4:00:00;0:00:00;;")
+                         .arg(ana));
 
         clickThrough(options.BitBtn1);
         QCOMPARE(openPreviews().size(), 1);

@@ -1,5 +1,7 @@
 #include "timesheet/DaySheetCsv.h"
 
+#include "timesheet/ApuracaoCsv.h"
+
 #include "db/AppError.h"
 #include "db/Formats.h"
 
@@ -22,6 +24,43 @@ QString slot(const QString& timeText)
     return Formats::longTime(Formats::timeOfDay(timeText)); // an empty slot: an empty field
 }
 
+QStringList apuracaoFields(const ApuracaoDay* day)
+{
+    if (!day)
+        return QStringList(11, QString());
+    using ApuracaoCsv::duration;
+    return {Apuracao::kindText(day->kind),
+            duration(day->expected),
+            duration(day->worked),
+            duration(day->night),
+            duration(day->nightReduced),
+            duration(day->workedReduced),
+            duration(day->extra50),
+            duration(day->extra100),
+            duration(day->missing),
+            day->bankBalance ? duration(*day->bankBalance) : QString(),
+            day->flags.join(QStringLiteral(", "))};
+}
+
+QStringList apuracaoTotals(const std::optional<ApuracaoResult>& apuracao)
+{
+    if (!apuracao)
+        return QStringList(11, QString());
+    const ApuracaoTotals& totals = apuracao->totals;
+    using ApuracaoCsv::duration;
+    return {QString(),
+            duration(totals.expected),
+            duration(totals.worked),
+            duration(totals.night),
+            duration(totals.nightReduced),
+            duration(totals.workedReduced),
+            duration(totals.extra50),
+            duration(totals.extra100),
+            duration(totals.missing),
+            totals.bankBalance ? duration(*totals.bankBalance) : QString(),
+            QString()};
+}
+
 void addLine(QString& out, const QStringList& fields)
 {
     out += fields.join(Separator);
@@ -32,15 +71,16 @@ void addLine(QString& out, const QStringList& fields)
 
 QStringList header()
 {
-    return {QStringLiteral("Código"),
-            QStringLiteral("Nome do Funcionário"),
-            QStringLiteral("Data"),
-            QStringLiteral("Chegada Manhã"),
-            QStringLiteral("Saída Almoço"),
-            QStringLiteral("Retorno Almoço"),
-            QStringLiteral("Saída Tarde"),
-            QStringLiteral("Total de Horas"),
-            QStringLiteral("Total em Horas Decimais")};
+    return {QStringLiteral("Código"), QStringLiteral("Nome do Funcionário"), QStringLiteral("Data"),
+            QStringLiteral("Chegada Manhã"), QStringLiteral("Saída Almoço"),
+            QStringLiteral("Retorno Almoço"), QStringLiteral("Saída Tarde"),
+            QStringLiteral("Total de Horas"), QStringLiteral("Total em Horas Decimais"),
+            // The apuração of the date, after the day sheet's own columns.
+            QStringLiteral("Tipo do Dia"), QStringLiteral("Previsto"), QStringLiteral("Trabalhado"),
+            QStringLiteral("Noturno"), QStringLiteral("Noturno Reduzido"),
+            QStringLiteral("Trabalhado com Redução"), QStringLiteral("Extra 50%"),
+            QStringLiteral("Extra 100%"), QStringLiteral("Faltante"),
+            QStringLiteral("Saldo do Banco"), QStringLiteral("Ocorrências")};
 }
 
 QString field(const QString& value)
@@ -85,23 +125,30 @@ QByteArray bytes(const QVector<EmployeeSheet>& sheets)
     for (const EmployeeSheet& sheet : sheets) {
         const QString code = QString::number(sheet.code);
         const QString name = textField(sheet.name);
+        QHash<QDate, const ApuracaoDay*> apuracao;
+        if (sheet.apuracao)
+            for (const ApuracaoDay& day : sheet.apuracao->days)
+                apuracao.insert(day.date, &day);
         for (const DaySheetRow& row : sheet.rows) {
             const qint64 day = seconds(row.totalhoras);
-            addLine(out, {code, name, row.data.toString(QStringLiteral("dd/MM/yyyy")),
-                          slot(row.hora), slot(row.hora01), slot(row.hora02), slot(row.hora03),
-                          Formats::durationText(day), decimalHours(day)});
+            addLine(out,
+                    QStringList{code, name, row.data.toString(QStringLiteral("dd/MM/yyyy")),
+                                slot(row.hora), slot(row.hora01), slot(row.hora02),
+                                slot(row.hora03), Formats::durationText(day), decimalHours(day)} +
+                        apuracaoFields(apuracao.value(row.data)));
         }
         // The period total as the report prints it, in its own seconds: no ceiling at 838 h.
         const qint64 total = seconds(sheet.periodTotal);
-        addLine(out, {code,
-                      name,
-                      QStringLiteral("Total"),
-                      {},
-                      {},
-                      {},
-                      {},
-                      Formats::durationText(total),
-                      decimalHours(total)});
+        addLine(out, QStringList{code,
+                                 name,
+                                 QStringLiteral("Total"),
+                                 {},
+                                 {},
+                                 {},
+                                 {},
+                                 Formats::durationText(total),
+                                 decimalHours(total)} +
+                         apuracaoTotals(sheet.apuracao));
     }
     return QByteArrayLiteral("\xEF\xBB\xBF") + out.toUtf8();
 }

@@ -2,11 +2,13 @@
 // Logic floor (timesheet/): every employee's day sheet of one period.
 
 #include "db/EmployeeList.h"
+#include "timesheet/Apuracao.h"
 #include "timesheet/DaySheetBuilder.h"
 
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class TDM;
 
@@ -18,6 +20,8 @@ struct EmployeeSheet
     QString name;
     QVector<DaySheetRow> rows;
     QString periodTotal;
+    // The payroll clerk's numbers of the same period, for the spreadsheet; none when not read.
+    std::optional<ApuracaoResult> apuracao{};
 };
 
 // The day sheets of everyone with punches in a period, built one employee at a time in name
