@@ -2,6 +2,7 @@
 #include "correction/DaySheetModel.h"
 #include "correction/PunchEditModel.h"
 #include "correction/UAlteracaoPonto.h"
+#include "correction/UApuracao.h"
 #include "correction/UHistorico.h"
 #include "correction/ULiberacao.h"
 #include "db/EmployeeList.h"
@@ -477,6 +478,60 @@ private slots:
         });
         QTest::mouseClick(w.SpeedButtonHistorico, Qt::LeftButton);
         QVERIFY(shown);
+    }
+
+    // The apuração of the searched employee and period, read through its window: against the
+    // schedule in force, with a holiday, the reduced night hour and the hour bank.
+    void apuracaoShownForTheSearch()
+    {
+        db.sql("INSERT INTO horario (codigo, descricao, seg, ter, qua, qui, sex) VALUES ('COM', "
+               "'Comercial', '08:00-12:00,13:00-17:00', '08:00-12:00,13:00-17:00', "
+               "'08:00-12:00,13:00-17:00', '08:00-12:00,13:00-17:00', '08:00-12:00,13:00-17:00')");
+        db.sql(
+            QString("INSERT INTO horario_funcionario VALUES (%1, '2026-03-01', 'COM')").arg(ana));
+        db.sql("INSERT INTO feriado VALUES ('2026-03-04', 'Feriado municipal')");
+        db.sql(QString("INSERT INTO banco_horas VALUES (%1, '2026-03-02', 1)").arg(ana));
+        db.sql(QString("INSERT INTO banco_lancamento (codigofuncionario, data, minutos, motivo) "
+                       "VALUES (%1, '2026-03-03', -60, 'Saída antecipada')")
+                   .arg(ana));
+        addDay(ana, "Ana Lima", D1, {"08:00:40", "12:00:10", "13:00:00", "18:30:00"});
+        addDay(ana, "Ana Lima", D2.addDays(1), {"22:00:00", "23:00:00"});
+        FakeMessages boxes;
+        TFrmAlteracaoPonto w(*DM);
+        w.show();
+        QVERIFY(!w.SpeedButtonApuracao->isEnabled());
+        choose(w.RxLookupEdit1, "Ana Lima");
+        search(w, D1, D2.addDays(1));
+        QVERIFY(w.SpeedButtonApuracao->isEnabled());
+
+        bool shown = false;
+        whenModalOpens<TFrmApuracao>(this, [&](TFrmApuracao* apuracao) {
+            shown = true;
+            QTableWidget* grid = apuracao->Grid;
+            QCOMPARE(grid->rowCount(), 4); // three dates and the totals
+            const auto row = [grid](int row) {
+                QStringList cells;
+                for (int column = 0; column < TFrmApuracao::ColumnCount; ++column)
+                    cells << grid->item(row, column)->text();
+                return cells;
+            };
+            // Data, Tipo, Previsto, Trabalhado, Noturno, Not. reduzido, Trab. c/ redução,
+            // Extra 50%, Extra 100%, Faltante, Banco, Ocorrências.
+            QCOMPARE(row(0), QStringList({"02/03/2026 seg", "Normal", "8:00", "9:30", "", "",
+                                          "9:30", "1:30", "", "", "1:30", ""}));
+            QCOMPARE(row(1), QStringList({"03/03/2026 ter", "Normal", "8:00", "", "", "", "", "",
+                                          "", "8:00", "-7:30", "falta"}));
+            QCOMPARE(row(2), QStringList({"04/03/2026 qua", "Feriado: Feriado municipal", "",
+                                          "1:00", "1:00", "1:08:34", "1:08:34", "", "1:08:34", "",
+                                          "-6:21:26", ""}));
+            QCOMPARE(row(3), QStringList({"Total", "", "16:00", "10:30", "1:00", "1:08:34",
+                                          "10:38:34", "1:30", "1:08:34", "8:00", "", ""}));
+            QCOMPARE(apuracao->LabelBanco->text(),
+                     QString("Saldo do banco de horas em 04/03/2026: -6:21:26"));
+        });
+        QTest::mouseClick(w.SpeedButtonApuracao, Qt::LeftButton);
+        QVERIFY(shown);
+        QVERIFY(boxes.boxes.isEmpty());
     }
 
     void postButtonSavesTheDate()
