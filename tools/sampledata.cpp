@@ -4,6 +4,7 @@
 // today at any hour.
 //   ponto-sample-data HOST PORT DATABASE
 #include "db/UDm.h"
+#include "timesheet/Holidays.h"
 #include "ui/Artwork.h"
 
 #include <QApplication>
@@ -87,7 +88,9 @@ int main(int argc, char** argv)
     }
 
     QSqlQuery q(db);
-    for (const char* table : {"ponto", "funcionario", "configuracao", "setup_i", "filial"})
+    for (const char* table :
+         {"ponto", "funcionario", "configuracao", "setup_i", "filial", "horario_funcionario",
+          "horario", "banco_lancamento", "banco_horas", "feriado"})
         run(q, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     run(q, QStringLiteral("TRUNCATE TABLE pontocontadortemp"));
     run(q, QStringLiteral(
@@ -166,6 +169,43 @@ int main(int argc, char** argv)
             twoToday << QString::fromLatin1(person.senha);
     }
     db.commit();
+
+    // A schedule for everyone from the first sample date (Saturday mornings for the first
+    // employee), the hour bank on for the first two, and the national holidays.
+    run(q, QStringLiteral("INSERT INTO horario (codigo, descricao, seg, ter, qua, qui, sex) "
+                          "VALUES ('COMERCIAL', 'Comercial, segunda a sexta', "
+                          "'08:00-12:00,13:00-17:00', '08:00-12:00,13:00-17:00', "
+                          "'08:00-12:00,13:00-17:00', '08:00-12:00,13:00-17:00', "
+                          "'08:00-12:00,13:00-17:00')"));
+    run(q, QStringLiteral("INSERT INTO horario (codigo, descricao, seg, ter, qua, qui, sex, sab) "
+                          "VALUES ('COMERCIAL-SAB', 'Comercial e sábado de manhã', "
+                          "'08:00-12:00,13:00-17:00', '08:00-12:00,13:00-17:00', "
+                          "'08:00-12:00,13:00-17:00', '08:00-12:00,13:00-17:00', "
+                          "'08:00-12:00,13:00-17:00', '08:00-12:00')"));
+    q.prepare(QStringLiteral("INSERT INTO horario_funcionario (codigofuncionario, desde, horario) "
+                             "VALUES (:codigo, :desde, :horario)"));
+    for (int i = 0; i < codes.size(); ++i) {
+        q.bindValue(QStringLiteral(":codigo"), codes[i]);
+        q.bindValue(QStringLiteral(":desde"), first);
+        q.bindValue(QStringLiteral(":horario"),
+                    i == 0 ? QStringLiteral("COMERCIAL-SAB") : QStringLiteral("COMERCIAL"));
+        runPrepared(q);
+    }
+    q.prepare(QStringLiteral("INSERT INTO banco_horas (codigofuncionario, desde, ativo) VALUES "
+                             "(:codigo, :desde, 1)"));
+    for (int i = 0; i < 2 && i < codes.size(); ++i) {
+        q.bindValue(QStringLiteral(":codigo"), codes[i]);
+        q.bindValue(QStringLiteral(":desde"), first);
+        runPrepared(q);
+    }
+    q.prepare(QStringLiteral("INSERT IGNORE INTO feriado (data, descricao) VALUES (:data, "
+                             ":descricao)"));
+    for (const int year : {first.year(), now.date().year()})
+        for (const Holiday& holiday : Holidays::national(year)) {
+            q.bindValue(QStringLiteral(":data"), holiday.date);
+            q.bindValue(QStringLiteral(":descricao"), holiday.description);
+            runPrepared(q);
+        }
     std::printf("Dados de exemplo: %d funcionários, %d batidas de %s a %s.\n",
                 int(std::size(People)), punches, qPrintable(first.toString(Qt::ISODate)),
                 qPrintable(now.date().toString(Qt::ISODate)));
