@@ -1,6 +1,7 @@
 #pragma once
-// Data floor (db/): db/schema.sql, db/routines.sql, db/journal.sql and db/horarios.sql as built
-// into the program, for `ponto-admin instalar` (the build writes them from the files).
+// Data floor (db/): db/schema.sql, db/routines.sql, db/journal.sql, db/horarios.sql and
+// db/legal.sql as built into the program, for `ponto-admin instalar` (the build writes them from
+// the files).
 
 namespace InstallSql {
 
@@ -8,5 +9,6 @@ extern const char* const schema;
 extern const char* const routines;
 extern const char* const journal;
 extern const char* const horarios;
+extern const char* const legal;
 
 } // namespace InstallSql

@@ -49,6 +49,9 @@ struct Withheld
 
 const char* const ScheduleTables[] = {"horario", "horario_funcionario", "banco_horas",
                                       "banco_lancamento", "feriado"};
+// The identification of the legal files that a supervisor keeps (a supervisor's own CPF is the
+// administrator's, in supervisor_identificacao).
+const char* const IdentificationTables[] = {"empresa", "funcionario_identificacao"};
 
 } // namespace
 
@@ -126,6 +129,9 @@ void Installation::installSchema()
         run(statement);
     for (const QString& statement : statementsOf(QString::fromUtf8(InstallSql::horarios), ";;"))
         run(statement);
+    for (const QString& statement : statementsOf(QString::fromUtf8(InstallSql::legal), ";;"))
+        run(statement);
+    run(QStringLiteral("CALL ponto_registro_afd_preencher()"));
 }
 
 QStringList Installation::hostsOf(const QString& user)
@@ -189,6 +195,9 @@ void Installation::grantWorkstationRights(const QString& user, const QString& ho
     // Schedules, hour bank and holidays: every workstation computes the apuração it exports.
     for (const char* table : ScheduleTables)
         run(QStringLiteral("GRANT SELECT ON %1.`%2` TO %3").arg(db, QLatin1String(table), to));
+    // The employer's and employees' documents: the timesheet and the receipts print them.
+    for (const char* table : IdentificationTables)
+        run(QStringLiteral("GRANT SELECT ON %1.`%2` TO %3").arg(db, QLatin1String(table), to));
     for (const char* routine : {"ponto_bater", "ponto_lista", "ponto_registro_ultimo"})
         run(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1.`%2` TO %3")
                 .arg(db, QLatin1String(routine), to));
@@ -206,6 +215,9 @@ void Installation::grantSupervisorRights(const QString& user, const QString& hos
     run(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1.`configuracao` TO %2").arg(db, to));
     run(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1.`ponto_inserir` TO %2").arg(db, to));
     for (const char* table : ScheduleTables)
+        run(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1.`%2` TO %3")
+                .arg(db, QLatin1String(table), to));
+    for (const char* table : IdentificationTables)
         run(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1.`%2` TO %3")
                 .arg(db, QLatin1String(table), to));
     // The journal is read, never written, by a supervisor; its triggers write it.

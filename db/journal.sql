@@ -10,7 +10,8 @@ DELIMITER ;;
 CREATE TABLE IF NOT EXISTS ponto_registro (
   -- Every event, from 1, by exactly 1, in the order the events were committed.
   seq               BIGINT NOT NULL,
-  -- The establishment's record number (NSR): original marks only, from 1, gapless.
+  -- The establishment's record number (NSR): the events of the legal file's records (original
+  -- marks, the employer's and the employees' identification), from 1, gapless.
   nsr               BIGINT NULL,
   evento            VARCHAR(24) NOT NULL,
   -- The server's clock, in the server's zone, when the row was written.
@@ -50,6 +51,23 @@ CREATE TABLE IF NOT EXISTS ponto_registro_contador (
 INSERT IGNORE INTO ponto_registro_contador (id, seq, nsr, hash) VALUES (1, 0, 0, '')
 ;;
 
+-- What the legal files (AFD) need of a numbered event, kept when it is journaled: which
+-- record it makes ('2' the employer, '5I', '5A', '5E' an employee added, changed, removed, '7'
+-- a mark), the employee's CPF then, the CPF of the supervisor whose account made it, the
+-- server's UTC offset in minutes then, and a mark's own chained hash (SHA-256 of its record's
+-- first 73 characters and the previous mark's hash).
+ALTER TABLE ponto_registro
+  ADD COLUMN IF NOT EXISTS afd CHAR(2) NULL,
+  ADD COLUMN IF NOT EXISTS cpf CHAR(11) NULL,
+  ADD COLUMN IF NOT EXISTS cpf_responsavel CHAR(11) NULL,
+  ADD COLUMN IF NOT EXISTS fuso SMALLINT NULL,
+  ADD COLUMN IF NOT EXISTS hash_afd CHAR(64) NULL
+;;
+
+ALTER TABLE ponto_registro_contador
+  ADD COLUMN IF NOT EXISTS hash_afd CHAR(64) NOT NULL DEFAULT ''
+;;
+
 DROP FUNCTION IF EXISTS ponto_registro_campo
 ;;
 -- One column in the hashed text: "-" for none, else its length in characters, ":" and the
@@ -57,6 +75,31 @@ DROP FUNCTION IF EXISTS ponto_registro_campo
 CREATE FUNCTION ponto_registro_campo(valor LONGTEXT CHARACTER SET utf8mb4)
   RETURNS LONGTEXT CHARACTER SET utf8mb4 DETERMINISTIC NO SQL
   RETURN IF(valor IS NULL, '-', CONCAT(CHAR_LENGTH(valor), ':', valor))
+;;
+
+DROP FUNCTION IF EXISTS ponto_registro_fuso_texto
+;;
+-- A UTC offset in minutes as the legal files write it: -180 gives "-0300".
+CREATE FUNCTION ponto_registro_fuso_texto(minutos SMALLINT)
+  RETURNS CHAR(5) CHARACTER SET ascii DETERMINISTIC NO SQL
+  RETURN CONCAT(IF(minutos < 0, '-', '+'), LPAD(ABS(minutos) DIV 60, 2, '0'),
+                LPAD(ABS(minutos) MOD 60, 2, '0'))
+;;
+
+DROP FUNCTION IF EXISTS ponto_registro_afd7
+;;
+-- A mark's record in the AFD up to its hash (73 characters): NSR, "7", the mark's date and
+-- time, the CPF, the recording's date and time (seconds as 00, the offset then), "03" (a
+-- desktop program), "0" (online).
+CREATE FUNCTION ponto_registro_afd7(p_nsr BIGINT, p_data DATE, p_hora TIME,
+                                    p_cpf CHAR(11) CHARACTER SET ascii,
+                                    p_gravado DATETIME(6), p_fuso SMALLINT)
+  RETURNS CHAR(73) CHARACTER SET ascii DETERMINISTIC NO SQL
+  RETURN CONCAT(LPAD(p_nsr, 9, '0'), '7',
+                DATE_FORMAT(TIMESTAMP(p_data, p_hora), '%Y-%m-%dT%H:%i:00'),
+                ponto_registro_fuso_texto(p_fuso), RPAD(IFNULL(p_cpf, ''), 12, ' '),
+                DATE_FORMAT(p_gravado, '%Y-%m-%dT%H:%i:00'), ponto_registro_fuso_texto(p_fuso),
+                '03', '0')
 ;;
 
 DROP PROCEDURE IF EXISTS ponto_registrar
@@ -69,9 +112,29 @@ CREATE PROCEDURE ponto_registrar(IN p_evento VARCHAR(24), IN p_original TINYINT,
                                  IN p_antes TEXT CHARACTER SET utf8mb4,
                                  IN p_depois TEXT CHARACTER SET utf8mb4)
   MODIFIES SQL DATA SQL SECURITY DEFINER
+  CALL ponto_registrar_legal(p_evento, IF(p_original, '7', NULL), p_data, p_hora, p_id,
+                             p_codigo, p_nome, p_antes, p_depois, NULL)
+;;
+
+DROP PROCEDURE IF EXISTS ponto_registrar_legal
+;;
+-- Appends one event; one that makes a record of the AFD (p_afd) gets the next NSR, with the
+-- CPF it is about and the responsible supervisor's CPF, and a mark its chained hash.
+CREATE PROCEDURE ponto_registrar_legal(IN p_evento VARCHAR(24), IN p_afd CHAR(2),
+                                       IN p_data DATE, IN p_hora TIME, IN p_id INT,
+                                       IN p_codigo DOUBLE,
+                                       IN p_nome VARCHAR(255) CHARACTER SET utf8mb4,
+                                       IN p_antes TEXT CHARACTER SET utf8mb4,
+                                       IN p_depois TEXT CHARACTER SET utf8mb4,
+                                       IN p_cpf CHAR(11) CHARACTER SET ascii)
+  MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
+  DECLARE p_original TINYINT DEFAULT p_afd IS NOT NULL;
   DECLARE v_seq, v_nsr BIGINT;
   DECLARE v_hash CHAR(64) CHARACTER SET utf8mb4;
+  DECLARE v_hash_afd CHAR(64) CHARACTER SET ascii;
+  DECLARE v_fuso SMALLINT;
+  DECLARE v_responsavel CHAR(11) CHARACTER SET ascii;
   DECLARE v_zona VARCHAR(64) DEFAULT @@session.time_zone;
   DECLARE v_agora DATETIME(6);
   DECLARE v_nome VARCHAR(50) CHARACTER SET utf8mb4 DEFAULT LEFT(p_nome, 50);
@@ -81,7 +144,8 @@ BEGIN
     DEFAULT LEFT(IFNULL(CAST(@ponto_estacao AS CHAR CHARACTER SET utf8mb4), ''), 100);
   DECLARE v_motivo VARCHAR(150) CHARACTER SET utf8mb4
     DEFAULT LEFT(IFNULL(CAST(@ponto_motivo AS CHAR CHARACTER SET utf8mb4), ''), 150);
-  SELECT seq, nsr, hash INTO v_seq, v_nsr, v_hash
+  DECLARE v_cpf CHAR(11) CHARACTER SET ascii DEFAULT p_cpf;
+  SELECT seq, nsr, hash, hash_afd INTO v_seq, v_nsr, v_hash, v_hash_afd
     FROM ponto_registro_contador WHERE id = 1 FOR UPDATE;
   SET v_seq = v_seq + 1;
   IF p_original THEN
@@ -91,7 +155,17 @@ BEGIN
   -- its zone with SET time_zone.
   SET time_zone = @@global.time_zone;
   SET v_agora = SYSDATE(6);
+  -- The zone's offset then, in whole quarters of an hour as zones have them.
+  SET v_fuso = ROUND(TIMESTAMPDIFF(SECOND, UTC_TIMESTAMP(), SYSDATE()) / 900) * 15;
   SET time_zone = v_zona;
+  IF p_original THEN
+    SET v_responsavel = (SELECT cpf FROM supervisor_identificacao
+                          WHERE conta = SUBSTRING_INDEX(USER(), '@', 1));
+  END IF;
+  IF p_afd = '7' THEN
+    SET v_hash_afd = SHA2(CONCAT(ponto_registro_afd7(v_nsr, p_data, p_hora, v_cpf, v_agora,
+                                                     v_fuso), v_hash_afd), 256);
+  END IF;
   SET v_hash = SHA2(CONCAT(
       ponto_registro_campo(v_seq),
       ponto_registro_campo(IF(p_original, v_nsr, NULL)),
@@ -110,10 +184,14 @@ BEGIN
       v_hash), 256);
   INSERT INTO ponto_registro (seq, nsr, evento, gravado_em, data, hora, ponto_id,
                               codigofuncionario, nomefuncionario, antes, depois, conta, estacao,
-                              motivo, hash)
+                              motivo, hash, afd, cpf, cpf_responsavel, fuso, hash_afd)
     VALUES (v_seq, IF(p_original, v_nsr, NULL), p_evento, v_agora, p_data, p_hora, p_id,
-            v_codigo, v_nome, p_antes, p_depois, v_conta, v_estacao, v_motivo, v_hash);
-  UPDATE ponto_registro_contador SET seq = v_seq, nsr = v_nsr, hash = v_hash WHERE id = 1;
+            v_codigo, v_nome, p_antes, p_depois, v_conta, v_estacao, v_motivo, v_hash,
+            p_afd, IF(p_original, v_cpf, NULL), v_responsavel, IF(p_original, v_fuso, NULL),
+            IF(p_afd = '7', v_hash_afd, NULL));
+  UPDATE ponto_registro_contador SET seq = v_seq, nsr = v_nsr, hash = v_hash,
+                                     hash_afd = IF(p_afd = '7', v_hash_afd, hash_afd)
+    WHERE id = 1;
 END
 ;;
 
@@ -133,12 +211,16 @@ BEGIN
   -- Only the punch routine marks its insertion as an original mark; the mark is used once.
   DECLARE v_original TINYINT DEFAULT IFNULL(@ponto_origem = 'terminal', 0);
   SET @ponto_origem = NULL;
-  CALL ponto_registrar(IF(v_original, 'marcacao_original', 'marcacao_incluida'), v_original,
-                       NEW.data, NEW.hora, NEW.id, NEW.codigofuncionario, NEW.nomefuncionario,
-                       NULL,
-                       JSON_OBJECT('codigofuncionario', NEW.codigofuncionario,
-                                   'nomefuncionario', NEW.nomefuncionario, 'data', NEW.data,
-                                   'hora', NEW.hora, 'c', NEW.c));
+  -- An original mark carries the CPF its employee has when it is recorded.
+  CALL ponto_registrar_legal(IF(v_original, 'marcacao_original', 'marcacao_incluida'),
+                             IF(v_original, '7', NULL), NEW.data, NEW.hora, NEW.id,
+                             NEW.codigofuncionario, NEW.nomefuncionario, NULL,
+                             JSON_OBJECT('codigofuncionario', NEW.codigofuncionario,
+                                         'nomefuncionario', NEW.nomefuncionario,
+                                         'data', NEW.data, 'hora', NEW.hora, 'c', NEW.c),
+                             IF(v_original,
+                                (SELECT cpf FROM funcionario_identificacao
+                                  WHERE codigofuncionario = NEW.codigofuncionario), NULL));
 END
 ;;
 
@@ -190,11 +272,21 @@ DROP TRIGGER IF EXISTS ponto_registro_funcionario_alteracao
 ;;
 CREATE TRIGGER ponto_registro_funcionario_alteracao AFTER UPDATE ON funcionario FOR EACH ROW
 BEGIN
+  -- An employee with a CPF makes a record of the AFD when deactivated (E), reactivated (I) or
+  -- renamed while active (A).
+  DECLARE v_cpf CHAR(11) CHARACTER SET ascii DEFAULT
+    (SELECT cpf FROM funcionario_identificacao WHERE codigofuncionario = NEW.CodigoFuncionario);
+  DECLARE v_afd CHAR(2) DEFAULT
+    IF(v_cpf IS NULL, NULL,
+       IF((OLD.Ativo <=> 'S') AND NOT (NEW.Ativo <=> 'S'), '5E',
+          IF(NOT (OLD.Ativo <=> 'S') AND (NEW.Ativo <=> 'S'), '5I',
+             IF((NEW.Ativo <=> 'S') AND NOT (OLD.NomeFuncionario <=> NEW.NomeFuncionario),
+                '5A', NULL))));
   IF NOT (OLD.CodigoFuncionario <=> NEW.CodigoFuncionario
           AND OLD.NomeFuncionario <=> NEW.NomeFuncionario AND OLD.senha <=> NEW.senha
           AND OLD.Ativo <=> NEW.Ativo AND OLD.Foto <=> NEW.Foto) THEN
-    CALL ponto_registrar('funcionario_alterado', 0, NULL, NULL, NULL, NEW.CodigoFuncionario,
-                         NEW.NomeFuncionario,
+    CALL ponto_registrar_legal('funcionario_alterado', v_afd, NULL, NULL, NULL,
+                         NEW.CodigoFuncionario, NEW.NomeFuncionario,
                          JSON_OBJECT('CodigoFuncionario', OLD.CodigoFuncionario,
                                      'NomeFuncionario', OLD.NomeFuncionario, 'Ativo', OLD.Ativo,
                                      'com_senha', IFNULL(OLD.senha, '') <> '',
@@ -203,7 +295,8 @@ BEGIN
                                      'NomeFuncionario', NEW.NomeFuncionario, 'Ativo', NEW.Ativo,
                                      'com_senha', IFNULL(NEW.senha, '') <> '',
                                      'senha_alterada', NOT (OLD.senha <=> NEW.senha),
-                                     'foto_sha256', SHA2(NEW.Foto, 256)));
+                                     'foto_sha256', SHA2(NEW.Foto, 256)),
+                         IF(v_afd IS NULL, NULL, v_cpf));
   END IF;
 END
 ;;
@@ -211,12 +304,22 @@ END
 DROP TRIGGER IF EXISTS ponto_registro_funcionario_exclusao
 ;;
 CREATE TRIGGER ponto_registro_funcionario_exclusao AFTER DELETE ON funcionario FOR EACH ROW
-  CALL ponto_registrar('funcionario_excluido', 0, NULL, NULL, NULL, OLD.CodigoFuncionario,
-                       OLD.NomeFuncionario,
-                       JSON_OBJECT('NomeFuncionario', OLD.NomeFuncionario, 'Ativo', OLD.Ativo,
-                                   'com_senha', IFNULL(OLD.senha, '') <> '',
-                                   'foto_sha256', SHA2(OLD.Foto, 256)),
-                       NULL)
+BEGIN
+  -- Removing an active employee with a CPF is a record E of the AFD; the CPF goes with the
+  -- employee, free for another registration.
+  DECLARE v_cpf CHAR(11) CHARACTER SET ascii DEFAULT
+    (SELECT cpf FROM funcionario_identificacao WHERE codigofuncionario = OLD.CodigoFuncionario);
+  DECLARE v_afd CHAR(2) DEFAULT IF(v_cpf IS NOT NULL AND (OLD.Ativo <=> 'S'), '5E', NULL);
+  CALL ponto_registrar_legal('funcionario_excluido', v_afd, NULL, NULL, NULL,
+                             OLD.CodigoFuncionario, OLD.NomeFuncionario,
+                             JSON_OBJECT('NomeFuncionario', OLD.NomeFuncionario,
+                                         'Ativo', OLD.Ativo,
+                                         'com_senha', IFNULL(OLD.senha, '') <> '',
+                                         'foto_sha256', SHA2(OLD.Foto, 256),
+                                         'cpf', v_cpf),
+                             NULL, IF(v_afd IS NULL, NULL, v_cpf));
+  DELETE FROM funcionario_identificacao WHERE codigofuncionario = OLD.CodigoFuncionario;
+END
 ;;
 
 DROP TRIGGER IF EXISTS ponto_registro_configuracao_inclusao

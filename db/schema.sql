@@ -129,3 +129,39 @@ CREATE TABLE IF NOT EXISTS ponto_acesso (
   PRIMARY KEY (id),
   KEY ponto_acesso_host (host, momento)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The employer's identification for the legal files: one row. A CNO or a CAEPF, not both.
+CREATE TABLE IF NOT EXISTS empresa (
+  id                 TINYINT NOT NULL DEFAULT 1,
+  tipo               TINYINT NOT NULL,  -- 1 CNPJ, 2 CPF
+  documento          VARCHAR(14) NOT NULL,
+  cno                VARCHAR(12) NULL,
+  caepf              VARCHAR(14) NULL,
+  razao_social       VARCHAR(150) NOT NULL,
+  local_trabalho     VARCHAR(100) NOT NULL,
+  inpi               VARCHAR(17) NULL,
+  desenvolvedor_tipo TINYINT NOT NULL,  -- 1 CNPJ, 2 CPF
+  desenvolvedor      VARCHAR(14) NOT NULL,
+  PRIMARY KEY (id),
+  CONSTRAINT empresa_uma_linha CHECK (id = 1),
+  CONSTRAINT empresa_tipo CHECK (tipo IN (1, 2) AND desenvolvedor_tipo IN (1, 2)),
+  CONSTRAINT empresa_cno_ou_caepf CHECK (cno IS NULL OR caepf IS NULL)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- An employee's documents for the legal files, beside the registry's own row.
+CREATE TABLE IF NOT EXISTS funcionario_identificacao (
+  codigofuncionario INT NOT NULL,
+  cpf               CHAR(11) CHARACTER SET ascii NULL,
+  admissao          DATE NULL,
+  cargo             VARCHAR(60) NULL,
+  PRIMARY KEY (codigofuncionario),
+  UNIQUE KEY funcionario_identificacao_cpf (cpf)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- A supervisor's CPF, by the account's name: the "person responsible" of what that account
+-- changes. Kept by the server's administrator.
+CREATE TABLE IF NOT EXISTS supervisor_identificacao (
+  conta VARCHAR(80) NOT NULL,
+  cpf   CHAR(11) CHARACTER SET ascii NOT NULL,
+  PRIMARY KEY (conta)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
