@@ -21,8 +21,9 @@ using RegistryLook::edit;
 
 const QString Attention = QStringLiteral("Atenção");
 
-// The longest weekday text the table keeps: two pairs and their comma.
-constexpr int DayTextLength = 23;
+// Room for blanks and a third pair typed by mistake, so that the check below says what is
+// wrong instead of the edit cutting the text short; the table keeps 23 characters at most.
+constexpr int DayTextLength = 40;
 constexpr int DescriptionLength = 100;
 
 QString capitalized(QString text)

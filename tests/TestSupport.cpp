@@ -176,8 +176,11 @@ void TestDatabase::emptyTables()
         qFatal("%s: the journal's chain is broken: %s", qPrintable(m_name),
                qPrintable(check.fault));
     m_journalBrokenOnPurpose = false;
-    for (const char* table : {"ponto", "funcionario", "pontocontadortemp", "configuracao",
-                              "setup_i", "filial", "ponto_tentativa", "ponto_acesso", "ponto_vez"})
+    for (const char* table :
+         {"ponto", "funcionario", "pontocontadortemp", "configuracao", "setup_i", "filial",
+          "ponto_tentativa", "ponto_acesso", "ponto_vez",
+          // the histories before the schedules they name
+          "horario_funcionario", "horario", "banco_horas", "banco_lancamento", "feriado"})
         sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     // Each test starts a journal of its own, as a new installation has it.
     sql(QStringLiteral("DELETE FROM ponto_registro"));
