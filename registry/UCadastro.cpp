@@ -372,8 +372,11 @@ void TFrmCadastro::ExcluirClick()
         const auto answer = messages().show(
             {this, QMessageBox::Question, Exclusion,
              QStringLiteral("Este funcionário tem batidas registradas e não pode ser excluído. "
-                            "Deseja desativá-lo? As batidas são mantidas e ele sai das listas "
-                            "de alteração e de relatórios."),
+                            "Deseja desativá-lo?\n\nDesativado, ele sai das listas de "
+                            "funcionários para escolher (no terminal, na alteração e nos "
+                            "relatórios) e não bate mais o ponto. As batidas dele são mantidas, "
+                            "e os documentos de todos os funcionários (relatório e planilha) de "
+                            "períodos com batidas dele continuam a incluí-lo."),
              QMessageBox::Yes | QMessageBox::No, QMessageBox::No});
         if (answer != QMessageBox::Yes)
             return;
