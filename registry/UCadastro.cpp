@@ -373,8 +373,8 @@ void TFrmCadastro::ExcluirClick()
             {this, QMessageBox::Question, Exclusion,
              QStringLiteral("Este funcionário tem batidas registradas e não pode ser excluído. "
                             "Deseja desativá-lo?\n\nDesativado, ele sai das listas de "
-                            "funcionários para escolher (no terminal, na alteração e nos "
-                            "relatórios) e não bate mais o ponto. As batidas dele são mantidas, "
+                            "funcionários para escolher, na alteração do ponto e nos relatórios, "
+                            "e não bate mais o ponto no terminal. As batidas dele são mantidas, "
                             "e os documentos de todos os funcionários (relatório e planilha) de "
                             "períodos com batidas dele continuam a incluí-lo."),
              QMessageBox::Yes | QMessageBox::No, QMessageBox::No});
