@@ -53,6 +53,23 @@ QVector<HorarioRow> HorarioGateway::schedules()
 
 void HorarioGateway::save(const HorarioRow& schedule)
 {
+    write(schedule, true);
+}
+
+bool HorarioGateway::create(const HorarioRow& schedule)
+{
+    try {
+        write(schedule, false);
+        return true;
+    } catch (const DatabaseError& error) {
+        if (error.code() == 1062) // the key taken
+            return false;
+        throw;
+    }
+}
+
+void HorarioGateway::write(const HorarioRow& schedule, bool replacing)
+{
     SqlParams params{{QStringLiteral("codigo"), schedule.code},
                      {QStringLiteral("descricao"), schedule.description}};
     QStringList columns, values, updates;
@@ -65,15 +82,14 @@ void HorarioGateway::save(const HorarioRow& schedule)
                                     ? QVariant(QMetaType(QMetaType::QString))
                                     : QVariant(schedule.days[day])});
     }
-    keepingRules([&] {
-        return m_dm.exec(QStringLiteral("INSERT INTO horario (codigo, descricao, %1) VALUES "
-                                        "(:codigo, :descricao, %2) ON DUPLICATE KEY UPDATE "
-                                        "descricao = VALUES(descricao), %3")
-                             .arg(columns.join(QStringLiteral(", ")),
-                                  values.join(QStringLiteral(", ")),
-                                  updates.join(QStringLiteral(", "))),
-                         params);
-    });
+    QString statement =
+        QStringLiteral("INSERT INTO horario (codigo, descricao, %1) VALUES "
+                       "(:codigo, :descricao, %2)")
+            .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    if (replacing)
+        statement += QStringLiteral(" ON DUPLICATE KEY UPDATE descricao = VALUES(descricao), ") +
+                     updates.join(QStringLiteral(", "));
+    keepingRules([&] { return m_dm.exec(statement, params); });
 }
 
 bool HorarioGateway::remove(const QString& code)

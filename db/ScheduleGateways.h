@@ -24,6 +24,9 @@ public:
     QVector<HorarioRow> schedules();
     // Creates the schedule, or replaces the description and days of the one with its code.
     void save(const HorarioRow& schedule);
+    // Creates the schedule; false, writing nothing, when one has its code already (as the
+    // server compares codes: without regard to case or accents).
+    bool create(const HorarioRow& schedule);
     // False when there was none; AppError when some employee's history names it.
     bool remove(const QString& code);
 
@@ -35,6 +38,8 @@ public:
     bool unassign(int employee, const QDate& from);
 
 private:
+    void write(const HorarioRow& schedule, bool replacing);
+
     TDM& m_dm;
 };
 

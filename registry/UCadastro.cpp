@@ -3,6 +3,10 @@
 #include "db/ConfiguracaoGateway.h"
 #include "db/UDm.h"
 #include "registry/PhotoImport.h"
+#include "registry/RegistryLook.h"
+#include "registry/UFeriados.h"
+#include "registry/UHorarioBanco.h"
+#include "registry/UHorarios.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
 
@@ -22,40 +26,14 @@ namespace {
 const QString Attention = QStringLiteral("Atenção");
 const QString Exclusion = QStringLiteral("Exclusão");
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption,
-                    QStyle::StandardPixmap icon, QRect geometry)
-{
-    auto* button = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false); // Enter saves nothing by itself
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-QLineEdit* edit(QWidget* parent, const QString& name, QRect geometry, int maxLength)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
-    edit->setMaxLength(maxLength);
-    return edit;
-}
+using RegistryLook::button;
+using RegistryLook::edit;
 
 } // namespace
 
 TFrmCadastro::TFrmCadastro(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
-    setObjectName(QStringLiteral("FrmCadastro"));
-    setWindowTitle(QStringLiteral("Tresk Sistemas 10 5550-0101 / 5550-0102 / 5550-0103"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::WindowModal);
-    setFixedSize(950, 724);
-    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    RegistryLook::dialog(this, QStringLiteral("FrmCadastro"), QSize(950, 724));
 
     myFuncionarios = new EmployeeRegistry(m_dm, this);
 
@@ -73,8 +51,11 @@ TFrmCadastro::TFrmCadastro(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     setTabOrder(btnNovo, btnSalvar);
     setTabOrder(btnSalvar, btnCancelar);
     setTabOrder(btnCancelar, btnExcluir);
-    setTabOrder(btnExcluir, edtEmpresa);
+    setTabOrder(btnExcluir, btnHorarioBanco);
+    setTabOrder(btnHorarioBanco, edtEmpresa);
     setTabOrder(edtEmpresa, btnSalvarEmpresa);
+    setTabOrder(btnSalvarEmpresa, btnHorarios);
+    setTabOrder(btnHorarios, btnFeriados);
     ignoreEnterAndEscape(this); // closed by its "X" and its frame, saved by its buttons
 
     connectHandlers();
@@ -149,6 +130,9 @@ void TFrmCadastro::buildEmployeeForm()
                          QStyle::SP_DialogCancelButton, QRect(228, 164, 100, 30));
     btnExcluir = button(GroupBox1, QStringLiteral("btnExcluir"), QStringLiteral("E&xcluir"),
                         QStyle::SP_TrashIcon, QRect(336, 164, 100, 30));
+    btnHorarioBanco = button(GroupBox1, QStringLiteral("btnHorarioBanco"),
+                             QStringLiteral("Horário e &banco de horas..."),
+                             QStyle::SP_FileDialogDetailedView, QRect(460, 164, 200, 30));
 }
 
 void TFrmCadastro::buildCompanyBand()
@@ -164,6 +148,10 @@ void TFrmCadastro::buildCompanyBand()
     btnSalvarEmpresa =
         button(GroupBox2, QStringLiteral("btnSalvarEmpresa"), QStringLiteral("Salvar &Empresa"),
                QStyle::SP_DialogSaveButton, QRect(582, 22, 140, 28));
+    btnHorarios = button(GroupBox2, QStringLiteral("btnHorarios"), QStringLiteral("H&orários..."),
+                         QStyle::SP_FileDialogDetailedView, QRect(730, 22, 98, 28));
+    btnFeriados = button(GroupBox2, QStringLiteral("btnFeriados"), QStringLiteral("Fer&iados..."),
+                         QStyle::SP_FileDialogListView, QRect(833, 22, 96, 28));
 }
 
 void TFrmCadastro::connectHandlers()
@@ -177,6 +165,9 @@ void TFrmCadastro::connectHandlers()
     connect(btnSemFoto, &QPushButton::clicked, this, &TFrmCadastro::SemFotoClick);
     connect(btnSemSenha, &QPushButton::clicked, this, &TFrmCadastro::SemSenhaClick);
     connect(btnSalvarEmpresa, &QPushButton::clicked, this, &TFrmCadastro::SalvarEmpresaClick);
+    connect(btnHorarioBanco, &QPushButton::clicked, this, &TFrmCadastro::HorarioBancoClick);
+    connect(btnHorarios, &QPushButton::clicked, this, &TFrmCadastro::HorariosClick);
+    connect(btnFeriados, &QPushButton::clicked, this, &TFrmCadastro::FeriadosClick);
     connect(edtNome, &QLineEdit::textEdited, this, &TFrmCadastro::markChanged);
     connect(edtSenha, &QLineEdit::textEdited, this, &TFrmCadastro::markChanged);
     connect(chkAtivo, &QCheckBox::toggled, this, &TFrmCadastro::markChanged);
@@ -254,6 +245,7 @@ void TFrmCadastro::showEmployee(int codigo)
     btnSemSenha->setEnabled(!record->noPassword);
     showPhoto(record->foto);
     btnExcluir->setEnabled(true);
+    btnHorarioBanco->setEnabled(true);
     m_showing = false;
     m_changed = false;
     selectRow(codigo);
@@ -270,6 +262,7 @@ void TFrmCadastro::showNew()
     btnSemSenha->setEnabled(false);
     showPhoto({});
     btnExcluir->setEnabled(false);
+    btnHorarioBanco->setEnabled(false); // a schedule belongs to a saved employee
     m_showing = false;
     m_changed = false;
     selectRow(0);
@@ -379,8 +372,11 @@ void TFrmCadastro::ExcluirClick()
         const auto answer = messages().show(
             {this, QMessageBox::Question, Exclusion,
              QStringLiteral("Este funcionário tem batidas registradas e não pode ser excluído. "
-                            "Deseja desativá-lo? As batidas são mantidas e ele sai das listas "
-                            "de alteração e de relatórios."),
+                            "Deseja desativá-lo?\n\nDesativado, ele sai das listas de "
+                            "funcionários para escolher, na alteração do ponto e nos relatórios, "
+                            "e não bate mais o ponto no terminal. As batidas dele são mantidas, "
+                            "e os documentos de todos os funcionários (relatório e planilha) de "
+                            "períodos com batidas dele continuam a incluí-lo."),
              QMessageBox::Yes | QMessageBox::No, QMessageBox::No});
         if (answer != QMessageBox::Yes)
             return;
@@ -451,6 +447,26 @@ void TFrmCadastro::SalvarEmpresaClick()
     messages().show({this, QMessageBox::Information, QStringLiteral("Cadastro"),
                      QStringLiteral("O nome da empresa foi gravado."), QMessageBox::Ok,
                      QMessageBox::Ok});
+}
+
+void TFrmCadastro::HorarioBancoClick()
+{
+    if (currentCode() == 0)
+        return;
+    TFrmHorarioBanco window(m_dm, currentCode(), m_form.original.nome, this);
+    window.exec();
+}
+
+void TFrmCadastro::HorariosClick()
+{
+    TFrmHorarios window(m_dm, this);
+    window.exec();
+}
+
+void TFrmCadastro::FeriadosClick()
+{
+    TFrmFeriados window(m_dm, this);
+    window.exec();
 }
 
 void TFrmCadastro::done(int result)

@@ -15,7 +15,8 @@ class QPushButton;
 class QTableView;
 
 // The registry: every employee in a grid; the chosen one's name, password, active mark and
-// photo in a form below; the company's name at the foot. Reached from the terminal behind
+// photo in a form below, and the way to that employee's schedules and hour bank; the
+// company's name, the schedules and the holidays at the foot. Reached from the terminal behind
 // the release dialog's access code.
 class TFrmCadastro : public QDialog
 {
@@ -42,9 +43,12 @@ public:
     QPushButton* btnSalvar = nullptr;
     QPushButton* btnCancelar = nullptr;
     QPushButton* btnExcluir = nullptr;
+    QPushButton* btnHorarioBanco = nullptr; // the chosen employee's schedules and hour bank
     QGroupBox* GroupBox2 = nullptr;
     QLineEdit* edtEmpresa = nullptr;
     QPushButton* btnSalvarEmpresa = nullptr;
+    QPushButton* btnHorarios = nullptr;
+    QPushButton* btnFeriados = nullptr;
 
     // The employee in the form: 0 for a new one.
     int currentCode() const { return m_form.original.codigo; }
@@ -63,6 +67,9 @@ private slots:
     void SemFotoClick();
     void SemSenhaClick();
     void SalvarEmpresaClick();
+    void HorarioBancoClick();
+    void HorariosClick();
+    void FeriadosClick();
 
 private:
     // The title band with its close panel.

@@ -180,11 +180,12 @@ void TestDatabase::emptyTables()
          {"ponto", "funcionario", "pontocontadortemp", "configuracao", "setup_i", "filial",
           "ponto_tentativa", "ponto_acesso", "ponto_vez",
           // the assignments before the schedules they name
-          "horario_funcionario", "horario", "banco_lancamento", "banco_horas", "feriado"})
+          "horario_funcionario", "horario", "banco_lancamento", "banco_horas", "feriado", "empresa",
+          "funcionario_identificacao", "supervisor_identificacao"})
         sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     // Each test starts a journal of its own, as a new installation has it.
     sql(QStringLiteral("DELETE FROM ponto_registro"));
-    sql(QStringLiteral("UPDATE ponto_registro_contador SET seq = 0, nsr = 0, hash = ''"));
+    sql(QStringLiteral("UPDATE ponto_registro_contador SET seq = 0, nsr = 0, hash = '', hash_afd = ''"));
 }
 
 int TestDatabase::addEmployee(const QString& name, const QString& senha, const QString& ativo,

@@ -5,17 +5,23 @@
 #include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/UPontootica.h"
+#include "registry/UCadastro.h"
+#include "registry/UFeriados.h"
+#include "registry/UHorarioBanco.h"
+#include "registry/UHorarios.h"
 #include "reports/ReportPainter.h"
 #include "reports/ReportPreview.h"
 #include "reports/UOpPontoFunc.h"
 #include "reports/URptPonto.h"
 #include "tests/TestSupport.h"
 #include "timesheet/DaySheetBuilder.h"
+#include "timesheet/Holidays.h"
 #include "ui/ConnectingWindow.h"
 
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
 
@@ -118,6 +124,56 @@ private slots:
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         save(&preview, "report-preview");
+    }
+
+    void registryWindows()
+    {
+        db.sql("INSERT INTO horario (codigo, descricao, seg, ter, qua, qui, sex, sab) VALUES "
+               "('COMERCIAL', 'Comercial, 44 horas', '08:00-12:00,13:00-17:48', "
+               "'08:00-12:00,13:00-17:48', '08:00-12:00,13:00-17:48', '08:00-12:00,13:00-17:48', "
+               "'08:00-12:00,13:00-17:48', '08:00-12:00'), "
+               "('MEIO', 'Meio período (manhã)', '07:30-11:30', '07:30-11:30', '07:30-11:30', "
+               "'07:30-11:30', '07:30-11:30', NULL)");
+        db.sql("INSERT INTO horario (codigo, descricao, sab, dom) VALUES ('FDS', 'Padaria: sábado "
+               "e domingo', '06:00-11:00,12:00-15:20', '06:00-12:00')");
+        db.sql("INSERT INTO horario_funcionario VALUES (:c, '2026-01-05', 'MEIO'), "
+               "(:c, '2026-08-03', 'COMERCIAL')",
+               {{"c", code}});
+        db.sql("INSERT INTO banco_horas VALUES (:c, '2026-08-03', 1)", {{"c", code}});
+        db.sql("INSERT INTO banco_lancamento (codigofuncionario, data, minutos, motivo) VALUES "
+               "(:c, '2026-09-30', -150, 'Saída antecipada para consulta médica'), "
+               "(:c, '2026-11-16', 480, 'Folga compensada do feriado')",
+               {{"c", code}});
+        for (const Holiday& holiday : Holidays::national(2026))
+            db.sql("INSERT INTO feriado VALUES (:d, :n)",
+                   {{"d", holiday.date}, {"n", holiday.description}});
+        db.sql("INSERT INTO feriado VALUES ('2026-03-19', 'São José, padroeiro da cidade')");
+
+        // The registry works on a supervisor's connection, as the release dialog opens it.
+        TDM supervisor(nullptr, QStringLiteral("screenshots-supervisor"));
+        startDataModule(supervisor, db.supervisorSettings());
+        FakeMessages boxes; // a box here is a fault to see, not a window to wait on
+        TFrmCadastro registry(supervisor);
+        registry.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&registry));
+        save(&registry, "registry-window");
+
+        TFrmHorarios schedules(supervisor);
+        schedules.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&schedules));
+        save(&schedules, "schedules-window");
+
+        TFrmHorarioBanco employee(supervisor, code, "Ana Beatriz Conceição");
+        employee.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&employee));
+        save(&employee, "employee-schedule-bank");
+
+        TFrmFeriados holidays(supervisor);
+        holidays.spinAno->setValue(2026);
+        holidays.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holidays));
+        save(&holidays, "holidays-window");
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
     }
 
     void connectingWindow()
