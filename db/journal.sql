@@ -155,8 +155,10 @@ BEGIN
   -- its zone with SET time_zone.
   SET time_zone = @@global.time_zone;
   SET v_agora = SYSDATE(6);
-  -- The zone's offset then, in whole quarters of an hour as zones have them.
-  SET v_fuso = ROUND(TIMESTAMPDIFF(SECOND, UTC_TIMESTAMP(), SYSDATE()) / 900) * 15;
+  -- The zone's offset at that moment (not the session's clock, which SET timestamp moves), in
+  -- whole quarters of an hour as zones have them.
+  SET v_fuso = ROUND(TIMESTAMPDIFF(SECOND, CONVERT_TZ(v_agora, @@global.time_zone, '+00:00'),
+                                   v_agora) / 900) * 15;
   SET time_zone = v_zona;
   IF p_original THEN
     SET v_responsavel = (SELECT cpf FROM supervisor_identificacao

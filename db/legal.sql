@@ -333,8 +333,9 @@ BEGIN
     UPDATE ponto_registro r
       LEFT JOIN funcionario_identificacao f ON f.codigofuncionario = r.codigofuncionario
        SET r.afd = '7', r.cpf = f.cpf,
-           -- The zone's offset now: the best known for a mark of before.
-           r.fuso = ROUND(TIMESTAMPDIFF(SECOND, UTC_TIMESTAMP(), NOW()) / 900) * 15
+           -- The server's zone's offset when the mark was recorded.
+           r.fuso = ROUND(TIMESTAMPDIFF(SECOND, CONVERT_TZ(r.gravado_em, @@global.time_zone,
+                                                            '+00:00'), r.gravado_em) / 900) * 15
      WHERE r.evento = 'marcacao_original' AND r.hash_afd IS NULL;
     SET v_anterior = IFNULL((SELECT hash_afd FROM ponto_registro
                               WHERE evento = 'marcacao_original' AND nsr < v_inicio

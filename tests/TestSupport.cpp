@@ -185,7 +185,8 @@ void TestDatabase::emptyTables()
         sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     // Each test starts a journal of its own, as a new installation has it.
     sql(QStringLiteral("DELETE FROM ponto_registro"));
-    sql(QStringLiteral("UPDATE ponto_registro_contador SET seq = 0, nsr = 0, hash = '', hash_afd = ''"));
+    sql(QStringLiteral(
+        "UPDATE ponto_registro_contador SET seq = 0, nsr = 0, hash = '', hash_afd = ''"));
 }
 
 int TestDatabase::addEmployee(const QString& name, const QString& senha, const QString& ativo,
