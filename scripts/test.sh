@@ -22,7 +22,7 @@ free_port() {
 server_dir=$(mktemp -d "${TMPDIR:-/tmp}/ponto-test-db.XXXXXX")
 stop_server() {
   # Tests that run servers of their own keep them under TMPDIR; one that crashed left it running.
-  for pid in "$server_dir"/tmp/*/pid; do
+  for pid in "$server_dir"/tmp/*/pid "$server_dir"/tmp/*/n*/pid; do
     [ -f "$pid" ] && kill "$(cat "$pid")" 2>/dev/null || true
   done
   "$root/scripts/dbserver.sh" stop "$server_dir" || true
@@ -33,6 +33,8 @@ trap stop_server EXIT
 port=$(free_port)
 PONTO_ADMIN=$build/admin/ponto-admin "$root/scripts/dbserver.sh" start "$server_dir" "$port" ponto
 mkdir -p "$server_dir/tmp"
+# A cluster's state transfer runs rsync's daemon as another user, who must pass through here.
+chmod 711 "$server_dir" "$server_dir/tmp"
 export PONTO_TEST_PORT=$port PONTO_TEST_SOCKET=$server_dir/sock TMPDIR=$server_dir/tmp
 export PONTO_ADMIN=$build/admin/ponto-admin
 cd "$build"
