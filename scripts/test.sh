@@ -9,10 +9,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$root/build} "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 
+# PONTO_TEST_PORT_RANGE (FIRST-LAST) keeps the test server's port within a range of one's own;
+# PONTO_CLUSTER_PORT does the same for the cluster test's first port.
 free_port() {
-  local port
+  local port range=${PONTO_TEST_PORT_RANGE:-20000-39999}
+  local low=${range%-*} high=${range#*-}
   for _ in $(seq 1 200); do
-    port=$((20000 + RANDOM % 20000))
+    port=$((low + RANDOM % (high - low + 1)))
     (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
   done
   echo "no free port found" >&2
