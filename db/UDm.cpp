@@ -308,10 +308,16 @@ void TDM::setServer(QSqlDatabase& db, const ServerAddress& server)
 
 bool TDM::readyForStatements(const QSqlDatabase& db)
 {
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'")))
+    // A server built for clusters but running alone says wsrep_ready OFF too: only a node with
+    // the cluster switched on is asked.
+    QSqlQuery on(db);
+    if (!on.exec(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'")))
         return false;
-    return !query.next() || query.value(1).toString() == QLatin1String("ON");
+    if (!on.next() || on.value(1).toString() != QLatin1String("ON"))
+        return true;
+    QSqlQuery ready(db);
+    return ready.exec(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'")) && ready.next() &&
+           ready.value(1).toString() == QLatin1String("ON");
 }
 
 void TDM::openFirstOf(QSqlDatabase& db, const QList<ServerAddress>& servers)
