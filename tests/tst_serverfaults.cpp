@@ -772,6 +772,7 @@ private slots:
         server.sql("INSERT INTO ponto (codigofuncionario, data, hora) SELECT CodigoFuncionario, "
                    "CURDATE(), '08:00:00' FROM funcionario WHERE senha = 'A1'");
         server.sql("INSERT INTO pontocontadortemp (codigofuncionario, data) VALUES (1, CURDATE())");
+        const int tableRows = server.sql("SELECT COUNT(*) FROM pontocontadortemp").toInt();
         FakeMessages boxes;
         DM = new TDM;
         startDataModule(*DM, server.settings());
@@ -798,7 +799,7 @@ private slots:
         QVERIFY(server.start());
         // The work table is replaced in one transaction after the punches are read: it holds
         // what it held before, whole, nothing of the build cut short.
-        QCOMPARE(server.sql("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
+        QCOMPARE(server.sql("SELECT COUNT(*) FROM pontocontadortemp").toInt(), tableRows);
     }
 
     void withoutTheRightToEmptyTheWorkTable()
@@ -822,7 +823,7 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY2(boxes.boxes[0].text.contains("DELETE"), qPrintable(boxes.boxes[0].text));
         QVERIFY(openPreviews().isEmpty());
-        QCOMPARE(server.sql("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
+        QCOMPARE(server.sql("SELECT COUNT(*) FROM pontocontadortemp").toInt(), tableRows);
         QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), punches);
         QCOMPARE(server.sql("SELECT IS_FREE_LOCK('ponto.pontocontadortemp')").toInt(), 1);
     }
