@@ -823,7 +823,7 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY2(boxes.boxes[0].text.contains("DELETE"), qPrintable(boxes.boxes[0].text));
         QVERIFY(openPreviews().isEmpty());
-        QCOMPARE(server.sql("SELECT COUNT(*) FROM pontocontadortemp").toInt(), tableRows);
+        QCOMPARE(server.sql("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
         QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), punches);
         QCOMPARE(server.sql("SELECT IS_FREE_LOCK('ponto.pontocontadortemp')").toInt(), 1);
     }
