@@ -70,6 +70,8 @@ Comandos de horários, banco de horas e feriados (com a conta de um supervisor):
 
 Opções de conexão (servidor, porta e banco vêm do Admin.ini ao lado do programa):
   --servidor H   --porta P   --banco B   --usuario U (padrão root)
+                 H pode ser uma lista, h1,h2:3307,h3 (os nós de um cluster): vale o
+                 primeiro que responder; P vale para os que não trazem a porta
   --ca ARQUIVO   exige conexão cifrada e confere o certificado do servidor
   --socket ARQUIVO  conecta pelo socket local do servidor em vez de TCP
 A senha de U é pedida sem eco, ou lida da variável PONTO_SENHA. A nova senha de um
@@ -249,22 +251,52 @@ int run(QStringList args)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("admin"));
     const bool local =
         server.isEmpty() || server.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
-    // The client library takes "localhost" for its socket, any other name for TCP.
-    db.setHostName(!socket.isEmpty() ? QStringLiteral("localhost")
-                   : local           ? QStringLiteral("127.0.0.1")
-                                     : server);
-    db.setPort(port);
+    QList<ServerAddress> servers;
+    if (!socket.isEmpty()) {
+        // The client library takes "localhost" for its socket.
+        servers << ServerAddress{QStringLiteral("localhost"), port, socket};
+    } else {
+        ConnectionSettings target;
+        target.server = server;
+        target.port = port;
+        try {
+            servers = target.servers();
+        } catch (const AppError& error) {
+            throw Failure{error.text(), 2};
+        }
+    }
     db.setUserName(user);
     db.setPassword(password);
-    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=30")};
+    // Several servers (the nodes of a cluster): the first that answers and is ready; each is
+    // given a few seconds before the next.
+    QStringList options{
+        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(servers.size() > 1 ? 5 : 30)};
     if (!socket.isEmpty())
         options << QStringLiteral("UNIX_SOCKET=") + socket;
     if (!ca.isEmpty())
         options << QStringLiteral("SSL_CA=") + ca;
     db.setConnectOptions(options.join(u';'));
-    if (!db.open())
+    QStringList faults;
+    bool opened = false;
+    for (const ServerAddress& candidate : servers) {
+        db.setHostName(candidate.host);
+        db.setPort(candidate.port);
+        if (!db.open()) {
+            faults << candidate.written + QStringLiteral(" (") + db.lastError().databaseText() +
+                          u')';
+            continue;
+        }
+        if (TDM::readyForStatements(db)) {
+            opened = true;
+            break;
+        }
+        db.close();
+        faults << candidate.written + QStringLiteral(" (fora da maioria do cluster ou ainda se "
+                                                     "atualizando)");
+    }
+    if (!opened)
         throw Failure{QStringLiteral("Não foi possível entrar no servidor como %1: %2")
-                          .arg(user, db.lastError().databaseText())};
+                          .arg(user, faults.join(QStringLiteral("; ")))};
 
     if (verify) {
         QSqlQuery use(db);

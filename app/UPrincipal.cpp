@@ -81,6 +81,10 @@ void TFrmPrincipal::FormCreate()
     // A company name saved in the registry on this workstation shows at once.
     connect(&m_dm, &TDM::configuracaoNomeChanged, this,
             [this](const QString& name) { setWindowTitle(caption(name, m_dm.serverName())); });
+    // Another server of the list took over after a lost link: the caption says which.
+    connect(&m_dm, &TDM::serverChanged, this, [this](const QString& server) {
+        setWindowTitle(caption(m_dm.tbConfiguracaoNome(), server));
+    });
 }
 
 void TFrmPrincipal::Panel2Click()

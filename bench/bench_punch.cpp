@@ -2,6 +2,7 @@
 // Every figure is measured in rounds alternating with the one it is compared to (A, B, A,
 // B...), so the machine's drift falls on both; min and median are printed. Asserts nothing.
 #include "bench/BenchSupport.h"
+#include "db/ProfileFile.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
 #include "punch/PunchRecorder.h"
@@ -9,7 +10,11 @@
 #include "tests/TestSupport.h"
 
 #include <QLabel>
+#include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -81,6 +86,45 @@ void fourPunches(TestDatabase& db, const QString& senha, const QByteArray& photo
                 {"senha", senha}});
 }
 
+// A cluster of three nodes of its own (scripts/dbcluster.sh in a temporary folder), stopped at
+// the end; its first port from PONTO_CLUSTER_PORT or a free block.
+struct BenchCluster
+{
+    BenchCluster()
+    {
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFileDevice::ExeOther |
+                                              QFileDevice::ReadOther);
+        bool given = false;
+        first = qEnvironmentVariableIntValue("PONTO_CLUSTER_PORT", &given);
+        for (int attempt = 0; !given && attempt < 200; ++attempt) {
+            first = 20000 + QRandomGenerator::global()->bounded(20000);
+            given = true;
+            for (int i = 0; i < 12 && given; ++i) {
+                QTcpServer probe;
+                given = probe.listen(QHostAddress::LocalHost, static_cast<quint16>(first + i));
+            }
+        }
+        ok = run({"start", dir.path(), QString::number(first), "3"});
+    }
+    ~BenchCluster() { run({"stop", dir.path()}); }
+    bool run(const QStringList& args)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!environment.contains(QStringLiteral("PONTO_ADMIN")))
+            environment.insert(QStringLiteral("PONTO_ADMIN"),
+                               QStringLiteral(PONTO_BINARY_DIR "/admin/ponto-admin"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral("bash"),
+                      QStringList{QStringLiteral(PONTO_SOURCE_DIR "/scripts/dbcluster.sh")} + args);
+        return process.waitForFinished(300000) && process.exitCode() == 0;
+    }
+    QTemporaryDir dir;
+    int first = 0;
+    bool ok = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,6 +184,57 @@ int main(int argc, char** argv)
         std::printf("  ratio of medians: %.2f\n", bare.median() / trip.median());
     }
 
+    {
+        // The same punch on a cluster of three nodes, the workstation on the first: a commit
+        // waits until the other nodes have certified it.
+        BenchCluster cluster;
+        if (!cluster.ok)
+            qFatal("the cluster did not start");
+        QSqlDatabase root = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), "cluster_root");
+        root.setHostName(QStringLiteral("localhost"));
+        root.setUserName(QStringLiteral("root"));
+        root.setDatabaseName(QStringLiteral("ponto"));
+        root.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + cluster.dir.filePath("n0/sock"));
+        if (!root.open())
+            qFatal("%s", qPrintable(root.lastError().text()));
+        QStringList passwords;
+        for (int i = 0; i < employees; ++i) {
+            QSqlQuery q(root);
+            q.prepare("INSERT INTO funcionario (NomeFuncionario, Foto, senha, Ativo) VALUES "
+                      "(:nome, :foto, :senha, 'S')");
+            q.bindValue(":nome", QStringLiteral("Funcionário %1").arg(i));
+            q.bindValue(":foto", photo);
+            q.bindValue(":senha",
+                        passwords.emplace_back(QStringLiteral("P%1").arg(i, 4, 10, QChar('0'))));
+            if (!q.exec())
+                qFatal("%s", qPrintable(q.lastError().text()));
+        }
+        TDM dm(nullptr, QStringLiteral("cluster"));
+        dm.DataModuleCreate(ConnectionSettings::fromProfile(
+            ProfileFile::load(cluster.dir.filePath(QStringLiteral("Admin.ini")))));
+        PunchList list(dm);
+        int next = 0;
+        const auto punchOnCluster = [&] {
+            if (RecordPunch(list, passwords.at(next++)) != prRecorded)
+                qFatal("punch refused on the cluster");
+        };
+        Workstation single("bench_punch_um", 1000, photo, employees);
+        for (int i = 0; i < WarmUp; ++i) {
+            punchOnCluster();
+            single.punch();
+        }
+        const auto [one, three] = interleaved(
+            Rounds, PerRound, [&] { single.punch(); }, punchOnCluster);
+        std::printf("punch on one server against a cluster of three nodes (Galera, loopback), "
+                    "the workstation on %s\n",
+                    qPrintable(dm.serverName()));
+        print("RecordPunch, one server", one);
+        print("RecordPunch, cluster of three nodes", three);
+        std::printf("  ratio of medians: %.2f (goal < 2)\n", three.median() / one.median());
+        root.close();
+        root = QSqlDatabase();
+        QSqlDatabase::removeDatabase("cluster_root");
+    }
     {
         Workstation large("bench_punch_large", 1000000, photo, employees);
         for (int i = 0; i < WarmUp; ++i)

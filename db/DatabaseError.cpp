@@ -1,5 +1,8 @@
 #include "db/DatabaseError.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 #include <errmsg.h>
 #include <mysqld_error.h>
 
@@ -29,9 +32,11 @@ DatabaseError::Kind DatabaseError::kindOf(unsigned code)
 {
     if (among(code, {CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR, CR_IPSOCK_ERROR, CR_UNKNOWN_HOST}))
         return Kind::Unreachable;
-    // 4031: MySQL's notice that it closed an idle connection.
+    // 4031: MySQL's notice that it closed an idle connection. 1047: a node of a cluster that
+    // left the cluster's majority refuses every statement, before doing any of it; the next
+    // connection goes to another node.
     if (among(code, {CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED, 4031,
-                     ER_CONNECTION_KILLED, ER_SERVER_SHUTDOWN}))
+                     ER_CONNECTION_KILLED, ER_SERVER_SHUTDOWN, ER_UNKNOWN_COM_ERROR}))
         return Kind::LinkLost;
     // The program's accounts have rights on their own database alone: the server answers a
     // database that does not exist as one the account may not reach.
@@ -98,4 +103,14 @@ QString DatabaseError::sentence(Kind kind)
 bool DatabaseError::conflict() const
 {
     return m_code == ER_LOCK_DEADLOCK || m_code == ER_LOCK_WAIT_TIMEOUT;
+}
+
+bool DatabaseError::deadlock() const
+{
+    return m_code == ER_LOCK_DEADLOCK;
+}
+
+void DatabaseError::pauseAfterConflict(int attempt)
+{
+    QThread::msleep(1 + QRandomGenerator::global()->bounded(5 * qMin(attempt, 10)));
 }

@@ -38,6 +38,16 @@ public:
     // A deadlock or a write conflict with another server of a cluster, or a row lock waited
     // out: the server undid the transaction's work, so it may be tried again whole.
     bool conflict() const;
+    // Of those, a deadlock or a cluster's write conflict: undone at once, nothing waited out.
+    bool deadlock() const;
+
+    // How often work that meets deadlocks is run in all (againAfterConflicts()): on a cluster
+    // every punch writes the journal's counter row, so concurrent punches on different nodes
+    // conflict often, and each try is a few milliseconds.
+    static constexpr int ConflictTries = 20;
+    // A short random pause before the try after the given one, growing with it, so that two
+    // workstations that met do not meet again at once.
+    static void pauseAfterConflict(int attempt);
 
     static Kind kindOf(unsigned code);
     static QString sentence(Kind kind);
@@ -47,3 +57,20 @@ private:
     Kind m_kind;
     QString m_detail;
 };
+
+// Runs work() again when it met a conflict that the server undid whole: a deadlock or another
+// server of a cluster that certified a write first (up to ConflictTries in all), or a row lock
+// waited out (once more). Anything else, and the last conflict, is thrown.
+template <class Work> auto againAfterConflicts(Work&& work)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return work();
+        } catch (const DatabaseError& error) {
+            if (!error.conflict() ||
+                attempt >= (error.deadlock() ? DatabaseError::ConflictTries : 2))
+                throw;
+        }
+        DatabaseError::pauseAfterConflict(attempt);
+    }
+}

@@ -188,7 +188,8 @@ void Installation::grantWorkstationRights(const QString& user, const QString& ho
                      QLatin1String(table.table), to));
     run(QStringLiteral("GRANT SELECT ON %1.`configuracao` TO %2").arg(db, to));
     run(QStringLiteral("GRANT SELECT ON %1.`filial` TO %2").arg(db, to));
-    // The day sheet's work table: emptied (TRUNCATE needs DROP), filled and read back.
+    // The day sheet's work table: emptied, filled and read back; DROP for TRUNCATE, with which
+    // workstations of the earlier version still empty it. Its builds' turn row is written.
     run(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, DROP ON %1.`pontocontadortemp` "
                        "TO %2")
             .arg(db, to));
@@ -198,6 +199,7 @@ void Installation::grantWorkstationRights(const QString& user, const QString& ho
     // The employer's and employees' documents: the timesheet and the receipts print them.
     for (const char* table : IdentificationTables)
         run(QStringLiteral("GRANT SELECT ON %1.`%2` TO %3").arg(db, QLatin1String(table), to));
+    run(QStringLiteral("GRANT SELECT, UPDATE ON %1.`pontocontadortemp_vez` TO %2").arg(db, to));
     for (const char* routine : {"ponto_bater", "ponto_lista", "ponto_registro_ultimo"})
         run(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1.`%2` TO %3")
                 .arg(db, QLatin1String(routine), to));

@@ -4,6 +4,7 @@
 #include "db/UDm.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -87,6 +88,18 @@ QString hashOf(const JournalEntry& entry, const QString& previousHash)
 
 JournalCheck verify(QSqlDatabase db, const QString& printedHash)
 {
+    // On a node of a cluster the reading first waits until this node has applied what the
+    // cluster committed before it began, and the journal and its counter come from one
+    // snapshot: every node gives the same answer. A server without a cluster (or MySQL, which
+    // has no such setting) ignores the wait.
+    QSqlQuery(db).exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    if (!QSqlQuery(db).exec(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT")))
+        throw AppError(
+            QStringLiteral("Não foi possível ler o diário: %1").arg(db.lastError().databaseText()));
+    const auto end = qScopeGuard([db] {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        QSqlQuery(db).exec(QStringLiteral("SET SESSION wsrep_sync_wait = DEFAULT"));
+    });
     JournalCheck check;
     QSqlQuery query(db);
     query.setForwardOnly(true);

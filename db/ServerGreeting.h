@@ -2,6 +2,8 @@
 // Data floor (db/): waiting for a server's first answer in an event loop, and the hook through
 // which the windows show that wait.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -40,5 +42,8 @@ bool isWaiting();
 // the server's first bytes: a MySQL or MariaDB server speaks first, with its greeting. The
 // watcher shows the wait from its start.
 Outcome await(const QString& host, int port, qint64 limitMs);
+// The same for several servers at once: the first to speak is the one, its index in *which.
+// Unreachable only when every one of them failed on the way.
+Outcome await(const QList<QPair<QString, int>>& servers, qint64 limitMs, int* which);
 
 } // namespace ServerGreeting

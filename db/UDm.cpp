@@ -53,19 +53,19 @@ QString tlsRefused(const QString& detail)
 // QMYSQL hands the CA to the client library, which then checks the certificate's chain but
 // neither demands encryption nor compares the certificate's name with the server's: a first
 // connection of the client library itself does both, and is closed at once.
-void verifyServer(const ConnectionSettings& settings, int port)
+void verifyServer(const ConnectionSettings& settings, const QString& hostName, int port,
+                  unsigned timeout = TDM::ConnectTimeoutSeconds)
 {
     MYSQL* probe = mysql_init(nullptr);
     if (!probe)
         throw AppError(tlsRefused(QStringLiteral("out of memory")));
     const QByteArray ca = QFile::encodeName(settings.ca);
     const my_bool on = 1;
-    const unsigned timeout = TDM::ConnectTimeoutSeconds;
     mysql_options(probe, MYSQL_OPT_SSL_CA, ca.constData());
     mysql_options(probe, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
     mysql_options(probe, MYSQL_OPT_SSL_ENFORCE, &on);
     mysql_options(probe, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    const QByteArray host = hostOf(settings).toUtf8();
+    const QByteArray host = hostName.toUtf8();
     const QByteArray user = settings.user.toUtf8();
     const QByteArray password = settings.password.toUtf8();
     const bool connected = mysql_real_connect(probe, host.constData(), user.constData(),
@@ -85,6 +85,53 @@ void verifyServer(const ConnectionSettings& settings, int port)
 }
 
 } // namespace
+
+QList<ServerAddress> ConnectionSettings::servers() const
+{
+    const int defaultPort = port == 0 ? 3306 : port;
+    const QStringList entries = server.split(u',');
+    QList<ServerAddress> list;
+    for (const QString& raw : entries) {
+        const QString entry = raw.trimmed();
+        if (entry.isEmpty() && entries.size() > 1)
+            continue; // "h1,,h2": an empty place in a list names nothing
+        QString host = entry, portText;
+        bool wellFormed = true;
+        if (entry.startsWith(u'[')) {
+            const qsizetype close = entry.indexOf(u']');
+            host = entry.mid(1, close - 1);
+            const QString rest = close < 0 ? QString() : entry.mid(close + 1);
+            wellFormed = close > 0 && (rest.isEmpty() || rest.startsWith(u':'));
+            if (rest.startsWith(u':'))
+                portText = rest.mid(1);
+        } else if (entry.count(u':') == 1) {
+            host = entry.section(u':', 0, 0).trimmed();
+            portText = entry.section(u':', 1).trimmed();
+            if (portText.isEmpty())
+                wellFormed = false;
+        }
+        ServerAddress address;
+        address.written = entry;
+        address.port = defaultPort;
+        if (!portText.isEmpty()) {
+            bool ok = false;
+            address.port = portText.toInt(&ok);
+            wellFormed = wellFormed && ok && address.port >= 1 && address.port <= 65535;
+        }
+        if (!wellFormed)
+            throw AppError(QStringLiteral("O servidor \"%1\" do SERVIDOR no Admin.ini não tem uma "
+                                          "porta válida: depois dos dois-pontos vai um número de "
+                                          "1 a 65535. Nenhuma conexão foi tentada.")
+                               .arg(entry));
+        ConnectionSettings one;
+        one.server = host;
+        address.host = hostOf(one);
+        list << address;
+    }
+    if (list.isEmpty())
+        list << ServerAddress{QStringLiteral("127.0.0.1"), defaultPort, QString()};
+    return list;
+}
 
 ConnectionSettings ConnectionSettings::fromProfile(const ProfileFile& profile)
 {
@@ -129,9 +176,21 @@ void TDM::DataModuleCreate()
     DataModuleCreate(ConnectionSettings::fromProfile(ProfileFile::load(profilePath())));
 }
 
+QString TDM::serverName() const
+{
+    if (!m_serverInUse.isNull())
+        return m_serverInUse;
+    try {
+        return m_settings.servers().constFirst().written;
+    } catch (const AppError&) {
+        return m_settings.server;
+    }
+}
+
 void TDM::DataModuleCreate(const ConnectionSettings& settings)
 {
     closeConnection();
+    m_serverInUse = QString();
     m_filialOpen = m_configuracaoOpen = m_setupOpen = false;
     m_configuracaoNome.clear();
     m_settings = settings;
@@ -143,6 +202,7 @@ void TDM::DataModuleCreate(const ConnectionSettings& settings)
 void TDM::connectAs(const ConnectionSettings& settings)
 {
     closeConnection();
+    m_serverInUse = QString();
     m_settings = settings;
     applySettings();
     MyConnection1();
@@ -161,8 +221,11 @@ void TDM::setConfiguracaoNome(const QString& name)
 void TDM::applySettings()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    db.setPort(m_settings.port == 0 ? 3306 : m_settings.port);
-    db.setHostName(hostOf(m_settings));
+    try {
+        setServer(db, m_settings.servers().constFirst());
+    } catch (const AppError&) {
+        // Told when a connection is tried.
+    }
     db.setDatabaseName(m_settings.database);
     db.setUserName(m_settings.user);
     db.setPassword(m_settings.password);
@@ -210,12 +273,22 @@ QSqlDatabase TDM::MyConnection1()
                 "(USUARIO e SENHA na seção [LOCAL]). Nenhuma conexão foi tentada. No servidor, "
                 "o técnico cria a conta das estações com o comando \"ponto-admin instalar\", "
                 "que mostra as linhas a copiar para o Admin.ini."));
-        if (!m_settings.ca.isEmpty())
-            verifyServer(m_settings, db.port());
+        const QList<ServerAddress> servers = m_settings.servers();
         m_statements.clear();
         m_maxPacket = 0;
         m_checked.clear();
-        open(db);
+        const QString before = m_serverInUse;
+        if (servers.size() == 1) {
+            setServer(db, servers.constFirst());
+            if (!m_settings.ca.isEmpty())
+                verifyServer(m_settings, db.hostName(), db.port());
+            open(db);
+            m_serverInUse = servers.constFirst().written;
+        } else {
+            openFirstOf(db, servers);
+        }
+        if (!before.isNull() && before != m_serverInUse)
+            emit serverChanged(m_serverInUse);
         if (!m_settings.ca.isEmpty() && !mysql_get_ssl_cipher(handleOf(db))) {
             db.close();
             throw AppError(tlsRefused(QStringLiteral("no TLS")));
@@ -225,6 +298,110 @@ QSqlDatabase TDM::MyConnection1()
              {{QStringLiteral("estacao"), QSysInfo::machineHostName()}});
     }
     return db;
+}
+
+void TDM::setServer(QSqlDatabase& db, const ServerAddress& server)
+{
+    db.setHostName(server.host);
+    db.setPort(server.port);
+}
+
+bool TDM::readyForStatements(const QSqlDatabase& db)
+{
+    // A server built for clusters but running alone says wsrep_ready OFF too: only a node with
+    // the cluster switched on is asked.
+    QSqlQuery on(db);
+    if (!on.exec(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'")))
+        return false;
+    if (!on.next() || on.value(1).toString() != QLatin1String("ON"))
+        return true;
+    QSqlQuery ready(db);
+    return ready.exec(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'")) && ready.next() &&
+           ready.value(1).toString() == QLatin1String("ON");
+}
+
+void TDM::openFirstOf(QSqlDatabase& db, const QList<ServerAddress>& servers)
+{
+    // Each server in the list's order gets the short limit; a server down or refusing is
+    // passed at once, so a workstation goes on through the others within seconds.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QList<qsizetype> silent;
+    QStringList faults;
+    unsigned lastCode = CR_CONN_HOST_ERROR;
+    const auto notReady = [&](const ServerAddress& server) {
+        db.close();
+        lastCode = ER_UNKNOWN_COM_ERROR;
+        faults << QStringLiteral("%1: o servidor não está pronto (fora da maioria do cluster "
+                                 "ou ainda se atualizando)")
+                      .arg(server.written);
+    };
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        const ServerAddress& server = servers[i];
+        setServer(db, server);
+        QElapsedTimer attempt;
+        attempt.start();
+        try {
+            if (!m_settings.ca.isEmpty())
+                verifyServer(m_settings, server.host, server.port, QuietConnectSeconds);
+        } catch (const DatabaseError& error) {
+            if (error.kind() != DatabaseError::Kind::Unreachable)
+                throw;
+            lastCode = error.code();
+            faults << server.written + QStringLiteral(": ") + error.detail();
+            if (attempt.elapsed() >= QuietConnectSeconds * 1000 - 100)
+                silent << i;
+            continue;
+        }
+        db.setConnectOptions(connectOptions(QuietConnectSeconds, m_settings.ca));
+        if (db.open()) {
+            if (readyForStatements(db)) {
+                m_serverInUse = server.written;
+                return;
+            }
+            notReady(server);
+            continue;
+        }
+        const unsigned code = db.lastError().nativeErrorCode().toUInt();
+        const DatabaseError::Kind kind = DatabaseError::kindOf(code);
+        // The account and the database are the same on every server: a refusal is told now.
+        if (kind != DatabaseError::Kind::Unreachable && kind != DatabaseError::Kind::LinkLost)
+            failedToOpen(db);
+        lastCode = code;
+        faults << server.written + QStringLiteral(": ") + db.lastError().databaseText();
+        if (attempt.elapsed() >= QuietConnectSeconds * 1000 - 100)
+            silent << i;
+    }
+    if (!silent.isEmpty() && ServerGreeting::canWait()) {
+        // Servers that took the connection but said nothing within the short limit: the first
+        // of them to speak is connected to, within what is left of the connect limit.
+        QList<QPair<QString, int>> waited;
+        for (const qsizetype i : silent)
+            waited << qMakePair(servers[i].host, servers[i].port);
+        const qint64 limitMs = ConnectTimeoutSeconds * 1000;
+        int which = 0;
+        const ServerGreeting::Outcome outcome =
+            ServerGreeting::await(waited, limitMs - elapsed.elapsed(), &which);
+        if (outcome == ServerGreeting::Outcome::Cancelled)
+            throw AppError(QStringLiteral("A conexão com o servidor do banco de dados foi "
+                                          "cancelada. Nada foi feito; tente de novo quando o "
+                                          "servidor responder."));
+        if (outcome == ServerGreeting::Outcome::Greeted) {
+            const ServerAddress& server = servers[silent[which]];
+            setServer(db, server);
+            const qint64 leftSeconds = (limitMs - elapsed.elapsed()) / 1000;
+            db.setConnectOptions(
+                connectOptions(static_cast<int>(qMax<qint64>(1, leftSeconds)), m_settings.ca));
+            if (!db.open())
+                failedToOpen(db);
+            if (readyForStatements(db)) {
+                m_serverInUse = server.written;
+                return;
+            }
+            notReady(server);
+        }
+    }
+    throw DatabaseError(lastCode, faults.join(u'\n'), DatabaseError::Kind::Unreachable);
 }
 
 void TDM::open(QSqlDatabase& db)

@@ -22,6 +22,16 @@ struct st_mysql;
 
 class ProfileFile;
 
+// One server of SERVIDOR's list, as the client library is given it.
+struct ServerAddress
+{
+    QString host; // this machine as 127.0.0.1
+    int port = 3306;
+    QString written; // as the list has it, for the caption
+
+    bool operator==(const ServerAddress&) const = default;
+};
+
 // Server location and account as Admin.ini gives them.
 struct ConnectionSettings
 {
@@ -36,6 +46,10 @@ struct ConnectionSettings
     QString ca{};
 
     static ConnectionSettings fromProfile(const ProfileFile& profile);
+    // SERVIDOR's servers in order: names or addresses separated by commas, each with its own
+    // port after ':' ("[address]:port" for an IPv6 address) or else PORTA's. An empty SERVIDOR
+    // is this machine. Throws AppError for a port that is not a number from 1 to 65535.
+    QList<ServerAddress> servers() const;
 };
 
 // Named values for a statement's placeholders, names without the colon.
@@ -69,8 +83,13 @@ public:
     void DataModuleCreate(const ConnectionSettings& settings);
 
     static QString profilePath();
+    // A node of a cluster answers while it is out of the cluster's majority or still catching
+    // up, and then refuses every statement: such a node is passed over for the next of the
+    // list. A server of no cluster has no such status and is ready.
+    static bool readyForStatements(const QSqlDatabase& db);
 
-    QString serverName() const { return m_settings.server; }
+    // The server in use as SERVIDOR writes it; before any connection, the first of the list.
+    QString serverName() const;
     const ConnectionSettings& settings() const { return m_settings; }
 
     // Connects with other settings (a supervisor's account), opening no shared table. Throws
@@ -143,6 +162,8 @@ public:
 
 signals:
     void configuracaoNomeChanged(const QString& name);
+    // A connection was opened on another server of SERVIDOR's list than the last one.
+    void serverChanged(const QString& server);
 
 private:
     // Throws DatabaseError for a statement that failed after elapsedMs; a lost link closes the
@@ -161,8 +182,14 @@ private:
     void openTable(const QString& table, std::span<const ColumnDecl> columns,
                    QString* firstNome = nullptr);
 
+    // Opens on the first server of several that answers within a short limit; a node of a
+    // cluster that is not ready for statements counts as not answering.
+    void openFirstOf(QSqlDatabase& db, const QList<ServerAddress>& servers);
+    void setServer(QSqlDatabase& db, const ServerAddress& server);
+
     QString m_connectionName;
     ConnectionSettings m_settings;
+    QString m_serverInUse;
     // Throws DatabaseError when the values are larger than the server takes in one packet.
     void checkPacketSize(const QStringList& positions, const SqlParams& params);
 

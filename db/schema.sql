@@ -165,3 +165,14 @@ CREATE TABLE IF NOT EXISTS supervisor_identificacao (
   cpf   CHAR(11) CHARACTER SET ascii NOT NULL,
   PRIMARY KEY (conta)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One row, written by every day-sheet build in the transaction that replaces the rows of
+-- pontocontadortemp: two builds on one server take turns at it, and on a cluster the second
+-- to commit meets the first's write (a named lock holds on one node only) and is built again.
+CREATE TABLE IF NOT EXISTS pontocontadortemp_vez (
+  id  TINYINT NOT NULL,
+  vez BIGINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+INSERT IGNORE INTO pontocontadortemp_vez (id, vez) VALUES (1, 0);

@@ -68,16 +68,10 @@ int PunchList::record(const QString& typed)
                                        "ponto de novo.\n") +
                         (database ? database->detail() : error.text()));
     };
+    // A write conflict (another server of a cluster certified a punch first) or a lock waited
+    // out: the routine undid all of it, so the same attempt goes again.
     const auto call = [&] {
-        try {
-            return m_ponto.punch(typed, token);
-        } catch (const DatabaseError& error) {
-            // A write conflict (another server of a cluster certified a punch first) or a lock
-            // waited out: the routine undid all of it, so the same attempt goes once more.
-            if (!error.conflict())
-                throw;
-        }
-        return m_ponto.punch(typed, token);
+        return againAfterConflicts([&] { return m_ponto.punch(typed, token); });
     };
     PunchAttempt attempt;
     try {

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang-format
   qt6-base-dev libqt6sql6-mysql libmariadb-dev pkg-config qt6-translations-l10n
   libssl-dev openssl
-  mariadb-server mariadb-client
+  mariadb-server mariadb-client galera-4 rsync
   fonts-liberation xvfb xauth poppler-utils dpkg-dev binutils openssl
 )
 

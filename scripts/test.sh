@@ -9,10 +9,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$root/build} "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 
+# PONTO_TEST_PORT_RANGE (FIRST-LAST) keeps the test server's port within a range of one's own;
+# PONTO_CLUSTER_PORT does the same for the cluster test's first port.
 free_port() {
-  local port
+  local port range=${PONTO_TEST_PORT_RANGE:-20000-39999}
+  local low=${range%-*} high=${range#*-}
   for _ in $(seq 1 200); do
-    port=$((20000 + RANDOM % 20000))
+    port=$((low + RANDOM % (high - low + 1)))
     (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
   done
   echo "no free port found" >&2
@@ -22,7 +25,7 @@ free_port() {
 server_dir=$(mktemp -d "${TMPDIR:-/tmp}/ponto-test-db.XXXXXX")
 stop_server() {
   # Tests that run servers of their own keep them under TMPDIR; one that crashed left it running.
-  for pid in "$server_dir"/tmp/*/pid; do
+  for pid in "$server_dir"/tmp/*/pid "$server_dir"/tmp/*/n*/pid; do
     [ -f "$pid" ] && kill "$(cat "$pid")" 2>/dev/null || true
   done
   "$root/scripts/dbserver.sh" stop "$server_dir" || true
@@ -33,6 +36,8 @@ trap stop_server EXIT
 port=$(free_port)
 PONTO_ADMIN=$build/admin/ponto-admin "$root/scripts/dbserver.sh" start "$server_dir" "$port" ponto
 mkdir -p "$server_dir/tmp"
+# A cluster's state transfer runs rsync's daemon as another user, who must pass through here.
+chmod 711 "$server_dir" "$server_dir/tmp"
 export PONTO_TEST_PORT=$port PONTO_TEST_SOCKET=$server_dir/sock TMPDIR=$server_dir/tmp
 export PONTO_ADMIN=$build/admin/ponto-admin
 cd "$build"

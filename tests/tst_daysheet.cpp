@@ -230,15 +230,26 @@ private slots:
         QVERIFY(DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report).hadPunches);
     }
 
-    // A session with an open transaction that read the work table (a SQL tool in manual-commit
-    // mode) holds it: the build waits no longer than for the named lock, then says the same
-    // as when that lock is busy; the lock is free, nothing was emptied and the session's own
-    // lock wait is back.
+    // A session with an open transaction on the work table (a SQL tool in manual-commit mode):
+    // one that only read it keeps nothing from the build, which replaces the rows at once; one
+    // that locked its rows keeps the build waiting no longer than for the named lock, which
+    // then says the same as when that lock is busy, with nothing emptied and the session's
+    // own lock wait back.
+    void tableHeldByAnOpenTransaction_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("read") << "SELECT COUNT(*) FROM pontocontadortemp" << false;
+        QTest::newRow("rows locked") << "SELECT COUNT(*) FROM pontocontadortemp FOR UPDATE" << true;
+    }
+
     void tableHeldByAnOpenTransaction()
     {
+        QFETCH(QString, statement);
+        QFETCH(bool, busy);
         addPunches(ana, punches(D1, {"08:00:00"}));
         db.sql("INSERT INTO pontocontadortemp (codigofuncionario, data) VALUES (99, '2020-01-01')");
-        SqlResult before = dm->read("SELECT @@SESSION.lock_wait_timeout");
+        SqlResult before = dm->read("SELECT @@SESSION.innodb_lock_wait_timeout");
         QVERIFY(before.next());
         std::atomic<bool> holding = false, done = false;
         const ConnectionSettings settings = db.settings();
@@ -247,7 +258,7 @@ private slots:
                 QSqlDatabase own = openWorkstation("tool", settings);
                 QSqlQuery q(own);
                 q.exec("START TRANSACTION");
-                q.exec("SELECT COUNT(*) FROM pontocontadortemp");
+                q.exec(statement);
                 holding = true;
                 for (int i = 0; i < 150 && !done; ++i)
                     QThread::msleep(100); // a day in the field; 15 s here
@@ -268,18 +279,32 @@ private slots:
         const qint64 ms = waited.elapsed();
         done = true;
         tool.join();
-        QCOMPARE(failure.section(u'\n', 0, 0), DaySheetBuilder::BusyText);
-        QVERIFY2(ms >= DaySheetBuilder::LockTimeoutSeconds * 1000 - 100 &&
-                     ms < (DaySheetBuilder::LockTimeoutSeconds + 2) * 1000,
-                 qPrintable(QString::number(ms)));
-        QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
+        if (busy) {
+            QCOMPARE(failure.section(u'\n', 0, 0), DaySheetBuilder::BusyText);
+            QVERIFY2(ms >= DaySheetBuilder::LockTimeoutSeconds * 1000 - 100 &&
+                         ms < (DaySheetBuilder::LockTimeoutSeconds + 2) * 1000,
+                     qPrintable(QString::number(ms)));
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp WHERE codigofuncionario "
+                               "= 99")
+                         .toInt(),
+                     1);
+        } else {
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM pontocontadortemp WHERE codigofuncionario "
+                               "= :ana",
+                               {{"ana", ana}})
+                         .toInt(),
+                     1);
+        }
         QCOMPARE(db.scalar("SELECT IS_FREE_LOCK(:n)", {{"n", DaySheetBuilder::LockName}}).toInt(),
                  1);
-        SqlResult after = dm->read("SELECT @@SESSION.lock_wait_timeout");
+        SqlResult after = dm->read("SELECT @@SESSION.innodb_lock_wait_timeout");
         QVERIFY(after.next());
         QCOMPARE(after.value(0), before.value(0));
         QVERIFY(DaySheetBuilder(*dm).build(ana, "Ana", D1, D1, DaySheetVariant::Report).hadPunches);
-        std::printf("work table held by an open transaction: the build gave up after %lld ms\n",
+        std::printf("work table held by an open transaction (%s): the build %s after %lld ms\n",
+                    QTest::currentDataTag(), busy ? "gave up" : "was done",
                     static_cast<long long>(ms));
     }
 

@@ -115,6 +115,49 @@ private slots:
         QTEST(s.database, "database");
     }
 
+    // SERVIDOR's list: each server with its own port or PORTA's, in order; this machine
+    // reached over TCP; a port that is not one is told before anything connects.
+    void serverList_data()
+    {
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<int>("porta");
+        QTest::addColumn<QStringList>("expected"); // host:port each; empty: refused
+        QTest::newRow("one") << "db1" << 0 << QStringList{"db1:3306"};
+        QTest::newRow("empty is this machine") << "" << 3310 << QStringList{"127.0.0.1:3310"};
+        QTest::newRow("three, ports of their own and PORTA's")
+            << "h1, h2:3307 ,h3" << 3400 << QStringList{"h1:3400", "h2:3307", "h3:3400"};
+        QTest::newRow("localhost in a list")
+            << "LocalHost:3601,10.0.0.2" << 0 << QStringList{"127.0.0.1:3601", "10.0.0.2:3306"};
+        QTest::newRow("an empty place names nothing")
+            << "h1,,h2," << 0 << QStringList{"h1:3306", "h2:3306"};
+        QTest::newRow("IPv6 in brackets")
+            << "[fe80::1]:3307,::1" << 0 << QStringList{"fe80::1:3307", "::1:3306"};
+        QTest::newRow("port out of range") << "h1,h2:70000" << 0 << QStringList{};
+        QTest::newRow("port zero") << "h1:0" << 0 << QStringList{};
+        QTest::newRow("port not a number") << "h1:x1" << 0 << QStringList{};
+        QTest::newRow("colon without a port") << "h1:" << 0 << QStringList{};
+    }
+
+    void serverList()
+    {
+        QFETCH(QString, servidor);
+        QFETCH(int, porta);
+        QFETCH(QStringList, expected);
+        ConnectionSettings settings;
+        settings.server = servidor;
+        settings.port = porta;
+        QStringList got;
+        try {
+            for (const ServerAddress& server : settings.servers())
+                got << QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+        } catch (const AppError& error) {
+            QVERIFY2(expected.isEmpty(), qPrintable(error.text()));
+            QVERIFY(error.text().contains("Nenhuma conexão foi tentada"));
+            return;
+        }
+        QCOMPARE(got, expected);
+    }
+
     void longValueIsCut()
     {
         const QByteArray value(3000, 'a');

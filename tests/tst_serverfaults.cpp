@@ -772,6 +772,7 @@ private slots:
         server.sql("INSERT INTO ponto (codigofuncionario, data, hora) SELECT CodigoFuncionario, "
                    "CURDATE(), '08:00:00' FROM funcionario WHERE senha = 'A1'");
         server.sql("INSERT INTO pontocontadortemp (codigofuncionario, data) VALUES (1, CURDATE())");
+        const int tableRows = server.sql("SELECT COUNT(*) FROM pontocontadortemp").toInt();
         FakeMessages boxes;
         DM = new TDM;
         startDataModule(*DM, server.settings());
@@ -796,18 +797,19 @@ private slots:
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
         QVERIFY(openPreviews().isEmpty());
         QVERIFY(server.start());
-        // Emptied before the failure, nothing half-written after it.
-        QCOMPARE(server.sql("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 0);
+        // The work table is replaced in one transaction after the punches are read: it holds
+        // what it held before, whole, nothing of the build cut short.
+        QCOMPARE(server.sql("SELECT COUNT(*) FROM pontocontadortemp").toInt(), tableRows);
     }
 
-    void withoutTheRightToTruncate()
+    void withoutTheRightToEmptyTheWorkTable()
     {
         QVERIFY(server.start());
         server.sql("DELETE FROM pontocontadortemp");
         server.sql(
             "INSERT INTO pontocontadortemp (codigofuncionario, data) VALUES (7, '2020-01-01')");
         const int punches = server.sql("SELECT COUNT(*) FROM ponto").toInt();
-        server.sql("REVOKE DROP ON ponto.pontocontadortemp FROM 'ponto_estacao'@'127.0.0.1'");
+        server.sql("REVOKE DELETE ON ponto.pontocontadortemp FROM 'ponto_estacao'@'127.0.0.1'");
         FakeMessages boxes;
         DM = new TDM;
         startDataModule(*DM, server.settings());
@@ -817,9 +819,9 @@ private slots:
             options.DTI->setDate(QDate(2000, 1, 1));
             QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
         }
-        server.sql("GRANT DROP ON ponto.pontocontadortemp TO 'ponto_estacao'@'127.0.0.1'");
+        server.sql("GRANT DELETE ON ponto.pontocontadortemp TO 'ponto_estacao'@'127.0.0.1'");
         QCOMPARE(boxes.boxes.size(), 1);
-        QVERIFY2(boxes.boxes[0].text.contains("DROP"), qPrintable(boxes.boxes[0].text));
+        QVERIFY2(boxes.boxes[0].text.contains("DELETE"), qPrintable(boxes.boxes[0].text));
         QVERIFY(openPreviews().isEmpty());
         QCOMPARE(server.sql("SELECT COUNT(*) FROM pontocontadortemp").toInt(), 1);
         QCOMPARE(server.sql("SELECT COUNT(*) FROM ponto").toInt(), punches);

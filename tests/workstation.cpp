@@ -1,12 +1,15 @@
 // One workstation for the concurrency tests: a process with its own connection.
-//   ponto-workstation DATABASE punch PREFIX PASSWORDS ROUNDS
-//       punches every password PREFIXnn (nn < PASSWORDS) ROUNDS times; prints recorded/other
+//   ponto-workstation DATABASE punch PREFIX PASSWORDS ROUNDS [SHARED]
+//       punches every password PREFIXnn (nn < PASSWORDS) ROUNDS times; prints recorded/other;
+//       with SHARED, punches that password too before each round and prints, third, how
+//       often it was recorded
 //   ponto-workstation DATABASE build CODE FIRST LAST ROUNDS
 //       builds the day sheet ROUNDS times; prints "rows total" of each build, and "mixed" when
 //       a build read back a row of another employee
 //   ponto-workstation DATABASE once PASSWORD
 //       connects, prints "ready", punches PASSWORD once when a line comes on standard input and
-//       prints the outcome's number: several of them started together punch at one instant
+//       prints the outcome's number: several of them started together punch at one instant;
+//       the server it ended on goes to standard error
 //   ponto-workstation DATABASE hold
 //       takes the day sheet's lock, prints "held" and waits to be stopped or killed
 #include "db/NamedLock.h"
@@ -29,8 +32,11 @@ int main(int argc, char** argv)
     if (args.size() < (mode == "hold" ? 3 : mode == "once" ? 4 : mode == "punch" ? 6 : 7))
         return 2;
     TDM dm(nullptr);
-    // The account comes as the test's Admin.ini would give it.
+    // The account comes as the test's Admin.ini would give it; PONTO_TEST_SERVIDOR, a SERVIDOR
+    // list, for the nodes of a cluster.
     ConnectionSettings settings{TestDatabase::port(), "127.0.0.1", args[1]};
+    if (qEnvironmentVariableIsSet("PONTO_TEST_SERVIDOR"))
+        settings.server = qEnvironmentVariable("PONTO_TEST_SERVIDOR");
     settings.user = qEnvironmentVariable("PONTO_TEST_USER");
     settings.password = qEnvironmentVariable("PONTO_TEST_PASSWORD");
     startDataModule(dm, settings);
@@ -50,16 +56,24 @@ int main(int argc, char** argv)
             if (!std::fgets(line, sizeof line, stdin))
                 return 3;
             std::printf("%d\n", int(RecordPunch(list, args[3])));
+            std::fprintf(stderr, "%s\n", qPrintable(dm.serverName()));
         } else if (args[2] == "punch") {
             PunchList list(dm);
-            int recorded = 0, other = 0;
-            for (int round = 0; round < args[5].toInt(); ++round)
+            const QString shared = args.value(6);
+            int recorded = 0, other = 0, sharedRecorded = 0;
+            for (int round = 0; round < args[5].toInt(); ++round) {
+                if (!shared.isEmpty())
+                    sharedRecorded += RecordPunch(list, shared) == prRecorded;
                 for (int i = 0; i < args[4].toInt(); ++i) {
                     const QString password =
                         args[3] + QStringLiteral("%1").arg(i, 2, 10, QChar('0'));
                     (RecordPunch(list, password) == prRecorded ? recorded : other)++;
                 }
-            std::printf("%d %d\n", recorded, other);
+            }
+            if (shared.isEmpty())
+                std::printf("%d %d\n", recorded, other);
+            else
+                std::printf("%d %d %d\n", recorded, other, sharedRecorded);
         } else {
             const int code = args[3].toInt();
             const QDate first = QDate::fromString(args[4], Qt::ISODate);

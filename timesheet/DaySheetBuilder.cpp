@@ -110,17 +110,15 @@ QString DaySheetBuilder::periodTotal(const QVector<DaySheetRow>& rows)
 DaySheet DaySheetBuilder::buildOnce(int employeeCode, const QString& employeeName,
                                     const QDate& first, const QDate& last, DaySheetVariant variant)
 {
-    // Another workstation's build empties the table too: the lock keeps it out from the
-    // emptying until this build's rows are written. The session's table waits come with the
-    // lock: a SQL tool with an open transaction that read pontocontadortemp would otherwise
-    // keep the truncation waiting, by default for a day, with the lock held.
+    // Builds on this server take turns under the named lock, also with workstations of the
+    // earlier version, which truncate the work table under it; it bounds the session's waits
+    // too. A named lock is one server's: builds on other servers of a cluster are kept apart
+    // by the work table's own transaction.
     NamedLock lock(m_dm, LockName, m_lockTimeoutSeconds);
     if (!lock.isHeld())
         throw DaySheetBusy();
     try {
         DaySheet sheet;
-        DaySheetGateway table(m_dm);
-        table.empty();
         const double code = employeeCode;
         sheet.punches = PontoGateway(m_dm).selectPeriod(code, first, last, punchOrder(variant));
         sheet.hadPunches = !sheet.punches.isEmpty();
@@ -131,14 +129,30 @@ DaySheet DaySheetBuilder::buildOnce(int employeeCode, const QString& employeeNam
             sheet.rows =
                 compute(sheet.punches, code,
                         Formats::leftCharacters(employeeName, Tables::NomeFuncionarioLength));
-            table.insert(sheet.rows);
             sheet.periodTotal = periodTotal(sheet.rows);
         }
+        writeTable(sheet.rows);
         lock.release();
         return sheet;
     } catch (const DatabaseError& error) {
         if (error.kind() == DatabaseError::Kind::LockBusy)
             throw DaySheetBusy(error.detail());
         throw;
+    }
+}
+
+void DaySheetBuilder::writeTable(const QVector<DaySheetRow>& rows)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            DaySheetGateway(m_dm).replace(rows);
+            return;
+        } catch (const DatabaseError& error) {
+            // Another server of a cluster committed its build first: this write was undone
+            // whole, and goes again whole. A lock waited out is told as busy.
+            if (!error.deadlock() || attempt >= DatabaseError::ConflictTries)
+                throw;
+        }
+        DatabaseError::pauseAfterConflict(attempt);
     }
 }

@@ -37,8 +37,8 @@ public:
 };
 
 // Turns one employee's punches of a period into the day sheet in pontocontadortemp and the
-// period total. A named server lock keeps builds of other workstations out from the emptying
-// of the table until its rows are written.
+// period total. The table's rows are replaced in one transaction, so whoever reads it finds
+// one build's rows whole, on one server or on a cluster.
 class DaySheetBuilder
 {
 public:
@@ -55,7 +55,7 @@ public:
     }
 
     // Throws AppError on a database failure, or DaySheetBusy when another build or session
-    // holds the lock or a table longer than the lock timeout (then nothing was emptied). A
+    // holds the lock or a row longer than the lock timeout (then nothing was emptied). A
     // build that loses its link is started again from the beginning, once.
     DaySheet build(int employeeCode, const QString& employeeName, const QDate& first,
                    const QDate& last, DaySheetVariant variant);
@@ -77,6 +77,8 @@ public:
 private:
     DaySheet buildOnce(int employeeCode, const QString& employeeName, const QDate& first,
                        const QDate& last, DaySheetVariant variant);
+    // The rows in place of the work table's, tried again whole after a conflict.
+    void writeTable(const QVector<DaySheetRow>& rows);
     TDM& m_dm;
     int m_lockTimeoutSeconds;
 };
