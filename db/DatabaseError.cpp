@@ -102,7 +102,7 @@ QString DatabaseError::sentence(Kind kind)
 
 bool DatabaseError::conflict() const
 {
-    return m_code == ER_LOCK_DEADLOCK || m_code == ER_LOCK_WAIT_TIMEOUT;
+    return deadlock() || m_code == ER_LOCK_WAIT_TIMEOUT;
 }
 
 bool DatabaseError::deadlock() const
@@ -112,5 +112,5 @@ bool DatabaseError::deadlock() const
 
 void DatabaseError::pauseAfterConflict(int attempt)
 {
-    QThread::msleep(1 + QRandomGenerator::global()->bounded(5 * qMin(attempt, 10)));
+    QThread::msleep(1 + QRandomGenerator::global()->bounded(10 * qMin(attempt, 10)));
 }

@@ -44,7 +44,7 @@ public:
     // How often work that meets deadlocks is run in all (againAfterConflicts()): on a cluster
     // every punch writes the journal's counter row, so concurrent punches on different nodes
     // conflict often, and each try is a few milliseconds.
-    static constexpr int ConflictTries = 20;
+    static constexpr int ConflictTries = 40;
     // A short random pause before the try after the given one, growing with it, so that two
     // workstations that met do not meet again at once.
     static void pauseAfterConflict(int attempt);

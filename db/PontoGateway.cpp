@@ -110,10 +110,37 @@ QString PontoGateway::newAttempt()
         QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
 }
 
+namespace {
+
+// What the routine answers when it, or the installation, seems broken.
+bool installationLike(const DatabaseError& error)
+{
+    return error.kind() == DatabaseError::Kind::MissingTableOrColumn ||
+           error.kind() == DatabaseError::Kind::Other || error.code() == ER_SP_DOES_NOT_EXIST;
+}
+
+} // namespace
+
 PunchAttempt PontoGateway::punch(const QString& typed, const QString& token)
 {
-    QList<SqlResult> results = callDataset(
-        PunchSql, {{QStringLiteral("digitado"), typed}, {QStringLiteral("tentativa"), token}});
+    QList<SqlResult> results;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            results = callDataset(PunchSql, {{QStringLiteral("digitado"), typed},
+                                             {QStringLiteral("tentativa"), token}});
+            break;
+        } catch (const DatabaseError& error) {
+            // A cluster node that aborts the routine for another node's write, or whose peer
+            // dies, while the routine opens a table or a routine was seen to answer that table
+            // or routine as missing, or its body as wrong, and to go on doing so on that
+            // connection: the attempt is sent again on a new one, its token keeping it once.
+            // A fault of the installation fails every time and is reported after the last.
+            if (!installationLike(error) || attempt >= MissingTries)
+                throw;
+            m_dm.closeConnection();
+            DatabaseError::pauseAfterConflict(attempt);
+        }
+    }
     PunchAttempt attempt;
     if (results.isEmpty() || !results[0].next())
         throw DatabaseError(ER_BAD_FIELD_ERROR,

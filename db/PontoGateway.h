@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include "db/DatabaseError.h"
 #include "db/UDm.h"
 
 #include <optional>
@@ -72,6 +73,10 @@ public:
         DateTimeId,
         DateTime
     };
+
+    // How often punch() sends an attempt that the server answered as if its routine or tables
+    // were broken, each on a new connection.
+    static constexpr int MissingTries = DatabaseError::ConflictTries;
 
     explicit PontoGateway(TDM& dm) : m_dm(dm) {}
 

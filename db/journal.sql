@@ -56,16 +56,33 @@ INSERT IGNORE INTO ponto_registro_contador (id, seq, nsr, hash) VALUES (1, 0, 0,
 -- a mark), the employee's CPF then, the CPF of the supervisor whose account made it, the
 -- server's UTC offset in minutes then, and a mark's own chained hash (SHA-256 of its record's
 -- first 73 characters and the previous mark's hash).
-ALTER TABLE ponto_registro
-  ADD COLUMN IF NOT EXISTS afd CHAR(2) NULL,
-  ADD COLUMN IF NOT EXISTS cpf CHAR(11) NULL,
-  ADD COLUMN IF NOT EXISTS cpf_responsavel CHAR(11) NULL,
-  ADD COLUMN IF NOT EXISTS fuso SMALLINT NULL,
-  ADD COLUMN IF NOT EXISTS hash_afd CHAR(64) NULL
+-- Only a journal made before them is altered: a table change is sent to every node of a
+-- cluster, which all hold their work on the table for it.
+DROP PROCEDURE IF EXISTS ponto_registro_colunas_legais
+;;
+CREATE PROCEDURE ponto_registro_colunas_legais()
+  MODIFIES SQL DATA
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS
+                  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'ponto_registro'
+                    AND COLUMN_NAME = 'hash_afd') THEN
+    ALTER TABLE ponto_registro
+      ADD COLUMN IF NOT EXISTS afd CHAR(2) NULL,
+      ADD COLUMN IF NOT EXISTS cpf CHAR(11) NULL,
+      ADD COLUMN IF NOT EXISTS cpf_responsavel CHAR(11) NULL,
+      ADD COLUMN IF NOT EXISTS fuso SMALLINT NULL,
+      ADD COLUMN IF NOT EXISTS hash_afd CHAR(64) NULL;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS
+                  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'ponto_registro_contador'
+                    AND COLUMN_NAME = 'hash_afd') THEN
+    ALTER TABLE ponto_registro_contador
+      ADD COLUMN IF NOT EXISTS hash_afd CHAR(64) NOT NULL DEFAULT '';
+  END IF;
+END
 ;;
 
-ALTER TABLE ponto_registro_contador
-  ADD COLUMN IF NOT EXISTS hash_afd CHAR(64) NOT NULL DEFAULT ''
+CALL ponto_registro_colunas_legais()
 ;;
 
 DROP FUNCTION IF EXISTS ponto_registro_campo
@@ -134,6 +151,7 @@ BEGIN
   DECLARE v_hash CHAR(64) CHARACTER SET utf8mb4;
   DECLARE v_hash_afd CHAR(64) CHARACTER SET ascii;
   DECLARE v_fuso SMALLINT;
+  DECLARE v_texto_fuso CHAR(5) CHARACTER SET ascii;
   DECLARE v_responsavel CHAR(11) CHARACTER SET ascii;
   DECLARE v_zona VARCHAR(64) DEFAULT @@session.time_zone;
   DECLARE v_agora DATETIME(6);
@@ -165,8 +183,15 @@ BEGIN
                           WHERE conta = SUBSTRING_INDEX(USER(), '@', 1));
   END IF;
   IF p_afd = '7' THEN
-    SET v_hash_afd = SHA2(CONCAT(ponto_registro_afd7(v_nsr, p_data, p_hora, v_cpf, v_agora,
-                                                     v_fuso), v_hash_afd), 256);
+    -- ponto_registro_afd7() written out: a cluster node that aborts the routine for another
+    -- node's write while it looks up a function was seen to answer the function as missing.
+    SET v_texto_fuso = CONCAT(IF(v_fuso < 0, '-', '+'), LPAD(ABS(v_fuso) DIV 60, 2, '0'),
+                              LPAD(ABS(v_fuso) MOD 60, 2, '0'));
+    SET v_hash_afd = SHA2(CONCAT(LPAD(v_nsr, 9, '0'), '7',
+                                 DATE_FORMAT(TIMESTAMP(p_data, p_hora), '%Y-%m-%dT%H:%i:00'),
+                                 v_texto_fuso, RPAD(IFNULL(v_cpf, ''), 12, ' '),
+                                 DATE_FORMAT(v_agora, '%Y-%m-%dT%H:%i:00'), v_texto_fuso, '03',
+                                 '0', v_hash_afd), 256);
   END IF;
   SET v_hash = SHA2(CONCAT(
       ponto_registro_campo(v_seq),

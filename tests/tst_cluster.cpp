@@ -164,6 +164,14 @@ class TestCluster : public QObject
             qFatal("%s", qPrintable(q.lastError().text()));
         return q.lastInsertId().toInt();
     }
+    // A change made through one node reaches the others a moment later: a read with
+    // wsrep_sync_wait on each node waits until that node has applied it.
+    void appliedOnEveryNode()
+    {
+        for (int node = 0; node < Nodes; ++node)
+            scalar(node, QStringLiteral("SELECT 1"));
+    }
+
     void empty()
     {
         for (const char* table :
@@ -250,6 +258,7 @@ private slots:
         QCOMPARE(admin(1, {"--hosts", "127.0.0.1", "supervisor", "adicionar", "chefe"}, &output,
                        "SENHA-DO-CHEFE"),
                  0);
+        appliedOnEveryNode();
         for (int node = 0; node < Nodes; ++node) {
             ConnectionSettings supervisor = m_settings;
             supervisor.server = QStringLiteral("127.0.0.1:%1").arg(port(node));
