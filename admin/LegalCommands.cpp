@@ -143,14 +143,6 @@ int employee(TDM& dm, const QString& codeText, const QHash<QString, QString>& op
     return 0;
 }
 
-int supervisorCpf(TDM& dm, const QString& account, const QString& typed, QTextStream& out)
-{
-    const QString cpf = checked(IdKind::Cpf, typed, QStringLiteral("CPF do supervisor"));
-    LegalGateway(dm).saveSupervisorCpf(account, cpf);
-    out << QStringLiteral("CPF do supervisor %1 gravado.\n").arg(account);
-    return 0;
-}
-
 int file(TDM& dm, LegalSource::Kind kind, const QHash<QString, QString>& options, QTextStream& out,
          const std::function<QString(const QString&)>& askPassword)
 {
@@ -210,7 +202,7 @@ bool handles(const QStringList& words)
         return n == 1;
     if (command == QLatin1String("funcionario"))
         return n == 2;
-    return command == QLatin1String("supervisor") && n == 4 && words[1] == QLatin1String("cpf");
+    return false;
 }
 
 int run(TDM& dm, const QStringList& words, const QHash<QString, QString>& options, QTextStream& out,
@@ -221,10 +213,6 @@ int run(TDM& dm, const QStringList& words, const QHash<QString, QString>& option
         return employer(dm, options, out);
     if (command == QLatin1String("funcionario"))
         return employee(dm, words[1], options, out);
-    if (command == QLatin1String("supervisor")) {
-        refuseOthers(options, {});
-        return supervisorCpf(dm, words[2], words[3], out);
-    }
     return file(dm,
                 command == QLatin1String("afd") ? LegalSource::Kind::Afd : LegalSource::Kind::Aej,
                 options, out, askPassword);

@@ -1,6 +1,7 @@
 #pragma once
-// ponto-admin's commands for the legal records: the employer's, an employee's and a
-// supervisor's identification, and the AFD and the AEJ of a period. Run on a supervisor's (or
+// ponto-admin's commands for the legal records: the employer's and an employee's
+// identification, and the AFD and the AEJ of a period (a supervisor's CPF is the
+// administrator's, beside the other supervisor commands). Run on a supervisor's (or
 // the administrator's) connection through the program's own gateways, so the server's checks
 // and journal treat them as a change made in the registry.
 

@@ -9,6 +9,7 @@
 #include "db/Journal.h"
 #include "db/ProfileFile.h"
 #include "db/UDm.h"
+#include "legal/CpfCnpj.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -226,7 +227,8 @@ int run(QStringList args)
                             ((words.size() == 2 && words[1] == QLatin1String("listar")) ||
                              (words.size() == 3 && (words[1] == QLatin1String("adicionar") ||
                                                     words[1] == QLatin1String("senha") ||
-                                                    words[1] == QLatin1String("remover"))));
+                                                    words[1] == QLatin1String("remover"))) ||
+                             (words.size() == 4 && words[1] == QLatin1String("cpf")));
     const bool verify = words == QStringList{QStringLiteral("verificar")};
     const bool legalCommand = LegalCommands::handles(words);
     const bool scheduleCommand = ScheduleCommands::handles(words) || legalCommand;
@@ -392,6 +394,14 @@ int run(QStringList args)
     }
     if (!exists)
         throw Failure{QStringLiteral("Não há supervisor %1.").arg(name)};
+    if (action == QLatin1String("cpf")) {
+        const QString problem = CpfCnpj::cpfProblem(words[3], QStringLiteral("CPF do supervisor"));
+        if (!problem.isEmpty())
+            throw Failure{problem};
+        installation.setSupervisorCpf(name, CpfCnpj::normalized(words[3]));
+        out() << QStringLiteral("CPF do supervisor %1 gravado.\n").arg(name);
+        return 0;
+    }
     if (action == QLatin1String("senha")) {
         installation.setSupervisorPassword(name, newPassword(name));
         out() << QStringLiteral("Senha do supervisor %1 trocada.\n").arg(name);

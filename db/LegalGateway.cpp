@@ -118,15 +118,6 @@ void LegalGateway::saveDocumentos(int codigo, const QString& cpf, const QDate& a
     });
 }
 
-void LegalGateway::saveSupervisorCpf(const QString& conta, const QString& cpf)
-{
-    keepingRules([&] {
-        return m_dm.exec(QStringLiteral("INSERT INTO supervisor_identificacao (conta, cpf) VALUES "
-                                        "(:conta, :cpf) ON DUPLICATE KEY UPDATE cpf = VALUES(cpf)"),
-                         {{QStringLiteral("conta"), conta}, {QStringLiteral("cpf"), cpf}});
-    });
-}
-
 QVector<LegalEvent> LegalGateway::events(const QDate& first, const QDate& last)
 {
     // A mark's history is read whole: a mark moved into or out of the period still shows its

@@ -79,9 +79,6 @@ public:
     void saveDocumentos(int codigo, const QString& cpf, const QDate& admissao,
                         const QString& cargo);
 
-    // The administrator's: the supervisor account's CPF.
-    void saveSupervisorCpf(const QString& conta, const QString& cpf);
-
     // The legal records' rows (afd set) recorded from first to last or, for marks, marked
     // then, and the whole history (every event of a mark) of the marks that were or are in
     // the period; by seq.
