@@ -298,7 +298,7 @@ AejInput aejInput(TDM& dm, const QDate& first, const QDate& last, QStringList* w
     input.firstDate = first;
     input.lastDate = last;
     input.generatedAt = gateway.serverNow();
-    input.program = {QString::fromLatin1(ProgramName), QString::fromLatin1(ProgramVersion),
+    input.program = {QString::fromLatin1(ProgramName), QString::fromLatin1(PONTO_VERSION),
                      who.developer};
     const QVector<FuncionarioDocumentos> employees = gateway.funcionarios();
     warnWithoutCpf(employees, warnings);

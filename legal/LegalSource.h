@@ -16,9 +16,8 @@ class TDM;
 
 namespace LegalSource {
 
-// The program as the AEJ's record 08 names it.
+// The program as the AEJ's record 08 names it (its version is the project's).
 inline constexpr char ProgramName[] = "Ponto";
-inline constexpr char ProgramVersion[] = "1.0.0";
 
 // The marks of the journal's histories as the AEJ treats them: an original kept as it was is
 // O; one changed or deleted is D with the reason of its first change, and its new value, if

@@ -258,6 +258,11 @@ private slots:
                                 "03|" + m + "|" + MariaCpf.toLatin1() + "|Maria da Concei\xe7\xe3o",
                                 "03|" + j + "|" + JoseCpf.toLatin1() + "|Jos\xe9 Ant\xf4nio"}));
         QVERIFY(reader.lines().contains("04|COM|480|0800|1200|1300|1700"));
+        // This program and its developer as the employer's row keeps them.
+        const QByteArray program = reader.lines()[reader.lines().size() - 3];
+        QVERIFY2(program.startsWith("08|Ponto|") &&
+                     program.endsWith("|2|52998224725|Ana Desenvolvedora|"),
+                 program.constData());
         const QByteArray at = "|2026-03-02T";
         QCOMPARE(marksOf(reader.lines()),
                  (QByteArrayList{"05|" + m + at + "08:00:00" + m_offset + "|1|E|1|O|COM|",
