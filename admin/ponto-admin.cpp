@@ -1,6 +1,7 @@
 // ponto-admin: sets up a database server for the time clock (tables, routines, the
 // workstation account and the rights) and keeps its supervisors. Speaks Portuguese; exits 0
 // on success, 1 with one sentence on standard error otherwise, 2 for a wrong command line.
+#include "admin/LegalCommands.h"
 #include "admin/ScheduleCommands.h"
 
 #include "db/AppError.h"
@@ -8,6 +9,7 @@
 #include "db/Journal.h"
 #include "db/ProfileFile.h"
 #include "db/UDm.h"
+#include "legal/CpfCnpj.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -67,6 +69,21 @@ Comandos de horários, banco de horas e feriados (com a conta de um supervisor):
                           escreve na saída a apuração (CSV com ;, uma linha por data):
                           previsto, trabalhado, noturno, extras, faltas, banco e
                           ocorrências; durações em H:MM:SS, ou em segundos com --segundos
+
+Registros legais (com a conta de um supervisor; supervisor cpf, com a do administrador):
+  empresa --cnpj N | --cpf N [--cno N | --caepf N] --razao T --local T [--inpi N]
+          --desenvolvedor N [--desenvolvedor-nome T]
+                          identificação do empregador; --inpi é o número de registro do
+                          programa no INPI e --desenvolvedor o CNPJ ou CPF de quem o fez
+  funcionario CODIGO [--cpf N] [--admissao AAAA-MM-DD] [--cargo T]
+                          CPF, data de admissão e cargo do funcionário
+  supervisor cpf NOME N   CPF do supervisor NOME (o responsável nos registros do AFD)
+  afd --de AAAA-MM-DD --ate AAAA-MM-DD --saida PASTA [--certificado ARQ.pfx]
+                          grava na pasta o AFD (arquivo fonte de dados) do período
+  aej --de AAAA-MM-DD --ate AAAA-MM-DD --saida PASTA [--certificado ARQ.pfx]
+                          grava na pasta o AEJ (arquivo eletrônico de jornada) do período
+                          Com --certificado, grava também a assinatura ARQUIVO.p7s; a senha
+                          é pedida ou lida de PONTO_CERTIFICADO_SENHA
 
 Opções de conexão (servidor, porta e banco vêm do Admin.ini ao lado do programa):
   --servidor H   --porta P   --banco B   --usuario U (padrão root)
@@ -192,7 +209,8 @@ int run(QStringList args)
         } else if (arg == QLatin1String("--nova-senha")) {
             renew = true;
         } else if (arg.startsWith(QLatin1String("--")) &&
-                   ScheduleCommands::valueOptions().contains(bare)) {
+                   (ScheduleCommands::valueOptions().contains(bare) ||
+                    LegalCommands::valueOptions().contains(bare))) {
             named.insert(bare, value());
         } else if (arg.startsWith(QLatin1String("--")) &&
                    ScheduleCommands::flagOptions().contains(bare) && !attached) {
@@ -209,9 +227,11 @@ int run(QStringList args)
                             ((words.size() == 2 && words[1] == QLatin1String("listar")) ||
                              (words.size() == 3 && (words[1] == QLatin1String("adicionar") ||
                                                     words[1] == QLatin1String("senha") ||
-                                                    words[1] == QLatin1String("remover"))));
+                                                    words[1] == QLatin1String("remover"))) ||
+                             (words.size() == 4 && words[1] == QLatin1String("cpf")));
     const bool verify = words == QStringList{QStringLiteral("verificar")};
-    const bool scheduleCommand = ScheduleCommands::handles(words);
+    const bool legalCommand = LegalCommands::handles(words);
+    const bool scheduleCommand = ScheduleCommands::handles(words) || legalCommand;
     if (!scheduleCommand && !named.isEmpty())
         throw Failure{
             QStringLiteral("A opção --%1 não serve a este comando.").arg(named.keys().constFirst()),
@@ -243,8 +263,12 @@ int run(QStringList args)
         TDM dm(nullptr, QStringLiteral("agenda"));
         try {
             dm.connectAs(settings);
+            if (legalCommand)
+                return LegalCommands::run(dm, words, named, out(), askHidden);
             return ScheduleCommands::run(dm, words, named, out());
         } catch (const ScheduleCommands::CommandLineError& error) {
+            throw Failure{error.text, 2};
+        } catch (const LegalCommands::CommandLineError& error) {
             throw Failure{error.text, 2};
         }
     }
@@ -370,6 +394,14 @@ int run(QStringList args)
     }
     if (!exists)
         throw Failure{QStringLiteral("Não há supervisor %1.").arg(name)};
+    if (action == QLatin1String("cpf")) {
+        const QString problem = CpfCnpj::cpfProblem(words[3], QStringLiteral("CPF do supervisor"));
+        if (!problem.isEmpty())
+            throw Failure{problem};
+        installation.setSupervisorCpf(name, CpfCnpj::normalized(words[3]));
+        out() << QStringLiteral("CPF do supervisor %1 gravado.\n").arg(name);
+        return 0;
+    }
     if (action == QLatin1String("senha")) {
         installation.setSupervisorPassword(name, newPassword(name));
         out() << QStringLiteral("Senha do supervisor %1 trocada.\n").arg(name);

@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include "db/UDm.h"
+#include "legal/LegalSource.h"
+#include "registry/UEmpresaLegal.h"
 #include "ui/Messages.h"
 
 #include <QLibraryInfo>
@@ -39,4 +41,14 @@ void startDataModule(TDM& dm)
 void startDataModule(TDM& dm, const ConnectionSettings& settings)
 {
     guarded([&] { dm.DataModuleCreate(settings); });
+}
+
+void installLegalFileWriter()
+{
+    setLegalFileWriter([](TDM& dm, const LegalFileRequest& request) {
+        const LegalSource::Written written = LegalSource::write(
+            dm, request.afd ? LegalSource::Kind::Afd : LegalSource::Kind::Aej, request.first,
+            request.last, request.folder, request.certificate, request.password);
+        return LegalFileWritten{written.path, written.signaturePath, written.warnings};
+    });
 }

@@ -24,3 +24,5 @@ public:
 // is reported in the error box and the start goes on.
 void startDataModule(TDM& dm);
 void startDataModule(TDM& dm, const ConnectionSettings& settings);
+// The registry's legal records window writes the AFD and the AEJ through the legal floor.
+void installLegalFileWriter();

@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     // Files are written at the terminal only for a supervisor: a file chooser there could
     // otherwise overwrite or fill any file the workstation's user may write.
     setFileWriteGate([](QWidget* parent) { return TFrmLiberacao::askSupervisor(*DM, parent); });
+    installLegalFileWriter();
     auto* main = new TFrmPrincipal(*DM);
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->show();

@@ -333,6 +333,21 @@ void Installation::removeSupervisor(const QString& name)
     run(QStringLiteral("KILL CONNECTION USER %1").arg(quoted(name)));
 }
 
+void Installation::setSupervisorCpf(const QString& name, const QString& cpf)
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("INSERT INTO `%1`.supervisor_identificacao (conta, cpf) VALUES "
+                                 "(:conta, :cpf) ON DUPLICATE KEY UPDATE cpf = VALUES(cpf)")
+                      .arg(m_database));
+    query.bindValue(QStringLiteral(":conta"), name);
+    query.bindValue(QStringLiteral(":cpf"), cpf);
+    if (!query.exec())
+        throw AppError(query.lastError().nativeErrorCode() == QLatin1String("1644")
+                           ? query.lastError().databaseText()
+                           : QStringLiteral("Não foi possível gravar o CPF do supervisor.\n") +
+                                 query.lastError().databaseText());
+}
+
 int Installation::serverUtcOffsetMinutes()
 {
     QSqlQuery query(m_db);

@@ -57,6 +57,9 @@ public:
     void setSupervisorPassword(const QString& name, const QString& password);
     // Drops the account and ends its open sessions.
     void removeSupervisor(const QString& name);
+    // The supervisor's CPF (11 digits), the "person responsible" of what the account changes
+    // in the legal records; the server checks its digits (AppError with its sentence).
+    void setSupervisorCpf(const QString& name, const QString& cpf);
 
     // The server's offset from UTC in minutes, in its own (global) time zone.
     int serverUtcOffsetMinutes();

@@ -4,6 +4,11 @@
 -- Statements end with a line holding ";;".
 DELIMITER ;;
 
+-- Installations made before the developer's name was kept.
+ALTER TABLE empresa ADD COLUMN IF NOT EXISTS desenvolvedor_nome VARCHAR(150) NULL
+  AFTER desenvolvedor
+;;
+
 DROP FUNCTION IF EXISTS cpf_valido
 ;;
 -- Eleven digits with the CPF's two check digits; one repeated digit is never issued.
@@ -167,7 +172,8 @@ CREATE TRIGGER ponto_registro_empresa_inclusao AFTER INSERT ON empresa FOR EACH 
                                          'local_trabalho', NEW.local_trabalho,
                                          'inpi', NEW.inpi,
                                          'desenvolvedor_tipo', NEW.desenvolvedor_tipo,
-                                         'desenvolvedor', NEW.desenvolvedor),
+                                         'desenvolvedor', NEW.desenvolvedor,
+                                         'desenvolvedor_nome', NEW.desenvolvedor_nome),
                              NULL)
 ;;
 
@@ -180,7 +186,8 @@ BEGIN
     AND OLD.razao_social <=> NEW.razao_social AND OLD.local_trabalho <=> NEW.local_trabalho);
   IF v_registro OR NOT (OLD.inpi <=> NEW.inpi
                         AND OLD.desenvolvedor_tipo <=> NEW.desenvolvedor_tipo
-                        AND OLD.desenvolvedor <=> NEW.desenvolvedor) THEN
+                        AND OLD.desenvolvedor <=> NEW.desenvolvedor
+                        AND OLD.desenvolvedor_nome <=> NEW.desenvolvedor_nome) THEN
     CALL ponto_registrar_legal('identificacao_empresa', IF(v_registro, '2', NULL), NULL, NULL,
                                NULL, NULL, NULL,
                                JSON_OBJECT('tipo', OLD.tipo, 'documento', OLD.documento,
@@ -189,14 +196,16 @@ BEGIN
                                            'local_trabalho', OLD.local_trabalho,
                                            'inpi', OLD.inpi,
                                            'desenvolvedor_tipo', OLD.desenvolvedor_tipo,
-                                           'desenvolvedor', OLD.desenvolvedor),
+                                           'desenvolvedor', OLD.desenvolvedor,
+                                           'desenvolvedor_nome', OLD.desenvolvedor_nome),
                                JSON_OBJECT('tipo', NEW.tipo, 'documento', NEW.documento,
                                            'cno', NEW.cno, 'caepf', NEW.caepf,
                                            'razao_social', NEW.razao_social,
                                            'local_trabalho', NEW.local_trabalho,
                                            'inpi', NEW.inpi,
                                            'desenvolvedor_tipo', NEW.desenvolvedor_tipo,
-                                           'desenvolvedor', NEW.desenvolvedor),
+                                           'desenvolvedor', NEW.desenvolvedor,
+                                           'desenvolvedor_nome', NEW.desenvolvedor_nome),
                                NULL);
   END IF;
 END

@@ -142,6 +142,7 @@ CREATE TABLE IF NOT EXISTS empresa (
   inpi               VARCHAR(17) NULL,
   desenvolvedor_tipo TINYINT NOT NULL,  -- 1 CNPJ, 2 CPF
   desenvolvedor      VARCHAR(14) NOT NULL,
+  desenvolvedor_nome VARCHAR(150) NULL,  -- the developer's name or legal name (AEJ record 08)
   PRIMARY KEY (id),
   CONSTRAINT empresa_uma_linha CHECK (id = 1),
   CONSTRAINT empresa_tipo CHECK (tipo IN (1, 2) AND desenvolvedor_tipo IN (1, 2)),

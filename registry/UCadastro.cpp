@@ -4,6 +4,7 @@
 #include "db/UDm.h"
 #include "registry/PhotoImport.h"
 #include "registry/RegistryLook.h"
+#include "registry/UEmpresaLegal.h"
 #include "registry/UFeriados.h"
 #include "registry/UHorarioBanco.h"
 #include "registry/UHorarios.h"
@@ -45,7 +46,10 @@ TFrmCadastro::TFrmCadastro(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     setTabOrder(edtNome, edtSenha);
     setTabOrder(edtSenha, btnSemSenha);
     setTabOrder(btnSemSenha, chkAtivo);
-    setTabOrder(chkAtivo, btnFoto);
+    setTabOrder(chkAtivo, edtCpf);
+    setTabOrder(edtCpf, edtAdmissao);
+    setTabOrder(edtAdmissao, edtCargo);
+    setTabOrder(edtCargo, btnFoto);
     setTabOrder(btnFoto, btnSemFoto);
     setTabOrder(btnSemFoto, btnNovo);
     setTabOrder(btnNovo, btnSalvar);
@@ -54,7 +58,8 @@ TFrmCadastro::TFrmCadastro(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     setTabOrder(btnExcluir, btnHorarioBanco);
     setTabOrder(btnHorarioBanco, edtEmpresa);
     setTabOrder(edtEmpresa, btnSalvarEmpresa);
-    setTabOrder(btnSalvarEmpresa, btnHorarios);
+    setTabOrder(btnSalvarEmpresa, btnLegais);
+    setTabOrder(btnLegais, btnHorarios);
     setTabOrder(btnHorarios, btnFeriados);
     ignoreEnterAndEscape(this); // closed by its "X" and its frame, saved by its buttons
 
@@ -113,6 +118,16 @@ void TFrmCadastro::buildEmployeeForm()
     chkAtivo->setObjectName(QStringLiteral("chkAtivo"));
     chkAtivo->setFont(bold);
     chkAtivo->setGeometry(556, 42, 70, 20);
+    placedLabel(GroupBox1, QStringLiteral("lblCpf"), QStringLiteral("CPF"), QRect(12, 72, 0, 0),
+                bold);
+    edtCpf = edit(GroupBox1, QStringLiteral("edtCpf"), QRect(12, 90, 130, 24), 14);
+    placedLabel(GroupBox1, QStringLiteral("lblAdmissao"), QStringLiteral("Admissão"),
+                QRect(150, 72, 0, 0), bold);
+    edtAdmissao = edit(GroupBox1, QStringLiteral("edtAdmissao"), QRect(150, 90, 100, 24), 10);
+    edtAdmissao->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    placedLabel(GroupBox1, QStringLiteral("lblCargo"), QStringLiteral("Cargo"),
+                QRect(258, 72, 0, 0), bold);
+    edtCargo = edit(GroupBox1, QStringLiteral("edtCargo"), QRect(258, 90, 174, 24), 60);
     imgFoto = new QLabel(GroupBox1);
     imgFoto->setObjectName(QStringLiteral("imgFoto"));
     imgFoto->setGeometry(640, 18, 160, 137); // the terminal's picture box
@@ -142,12 +157,15 @@ void TFrmCadastro::buildCompanyBand()
     GroupBox2->setGeometry(5, 634, 937, 64);
     placedLabel(GroupBox2, QStringLiteral("lblEmpresa"), QStringLiteral("Nome da Empresa"),
                 QRect(12, 28, 0, 0), pixelFont(QStringLiteral("MS Sans Serif"), 13, true));
-    edtEmpresa = edit(GroupBox2, QStringLiteral("edtEmpresa"), QRect(150, 24, 420, 24),
+    edtEmpresa = edit(GroupBox2, QStringLiteral("edtEmpresa"), QRect(150, 24, 290, 24),
                       ConfiguracaoGateway::NameLength);
     edtEmpresa->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13));
     btnSalvarEmpresa =
         button(GroupBox2, QStringLiteral("btnSalvarEmpresa"), QStringLiteral("Salvar &Empresa"),
-               QStyle::SP_DialogSaveButton, QRect(582, 22, 140, 28));
+               QStyle::SP_DialogSaveButton, QRect(448, 22, 136, 28));
+    btnLegais =
+        button(GroupBox2, QStringLiteral("btnLegais"), QStringLiteral("Registros &legais..."),
+               QStyle::SP_FileDialogContentsView, QRect(590, 22, 136, 28));
     btnHorarios = button(GroupBox2, QStringLiteral("btnHorarios"), QStringLiteral("H&orários..."),
                          QStyle::SP_FileDialogDetailedView, QRect(730, 22, 98, 28));
     btnFeriados = button(GroupBox2, QStringLiteral("btnFeriados"), QStringLiteral("Fer&iados..."),
@@ -168,9 +186,12 @@ void TFrmCadastro::connectHandlers()
     connect(btnHorarioBanco, &QPushButton::clicked, this, &TFrmCadastro::HorarioBancoClick);
     connect(btnHorarios, &QPushButton::clicked, this, &TFrmCadastro::HorariosClick);
     connect(btnFeriados, &QPushButton::clicked, this, &TFrmCadastro::FeriadosClick);
+    connect(btnLegais, &QPushButton::clicked, this, &TFrmCadastro::LegaisClick);
     connect(edtNome, &QLineEdit::textEdited, this, &TFrmCadastro::markChanged);
     connect(edtSenha, &QLineEdit::textEdited, this, &TFrmCadastro::markChanged);
     connect(chkAtivo, &QCheckBox::toggled, this, &TFrmCadastro::markChanged);
+    for (QLineEdit* document : {edtCpf, edtAdmissao, edtCargo})
+        connect(document, &QLineEdit::textEdited, this, &TFrmCadastro::markChanged);
     connect(CRDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_showing || !current.isValid())
@@ -246,6 +267,7 @@ void TFrmCadastro::showEmployee(int codigo)
     showPhoto(record->foto);
     btnExcluir->setEnabled(true);
     btnHorarioBanco->setEnabled(true);
+    showDocuments(codigo);
     m_showing = false;
     m_changed = false;
     selectRow(codigo);
@@ -263,9 +285,36 @@ void TFrmCadastro::showNew()
     showPhoto({});
     btnExcluir->setEnabled(false);
     btnHorarioBanco->setEnabled(false); // a schedule belongs to a saved employee
+    showDocuments(0);
     m_showing = false;
     m_changed = false;
     selectRow(0);
+}
+
+void TFrmCadastro::showDocuments(int codigo)
+{
+    m_documents = {};
+    if (codigo != 0) {
+        guarded([&] {
+            for (const FuncionarioDocumentos& each : LegalGateway(m_dm).funcionarios()) {
+                if (each.codigo == codigo)
+                    m_documents = each;
+            }
+        });
+    }
+    edtCpf->setText(m_documents.cpf);
+    edtAdmissao->setText(m_documents.admissao.toString(QStringLiteral("dd/MM/yyyy")));
+    edtCargo->setText(m_documents.cargo);
+}
+
+QString TFrmCadastro::documentsProblem() const
+{
+    // The CPF's check digits are the server's to refuse, with the field named.
+    const QString admission = edtAdmissao->text().trimmed();
+    if (!admission.isEmpty() &&
+        !QDate::fromString(admission, QStringLiteral("dd/MM/yyyy")).isValid())
+        return QStringLiteral("Data de admissão inválida: \"%1\" (use dd/mm/aaaa).").arg(admission);
+    return {};
 }
 
 void TFrmCadastro::showPhoto(const QByteArray& photo)
@@ -311,14 +360,38 @@ void TFrmCadastro::SalvarClick()
     m_form.nome = edtNome->text();
     m_form.senha = edtSenha->text();
     m_form.ativo = chkAtivo->isChecked();
+    const QString problem = documentsProblem();
+    if (!problem.isEmpty()) {
+        tell(problem);
+        return;
+    }
     EmployeeRegistry::Outcome outcome;
     if (!guarded([&] { outcome = myFuncionarios->save(m_form); }))
         return;
     switch (outcome.kind) {
-    case EmployeeRegistry::Outcome::Saved:
+    case EmployeeRegistry::Outcome::Saved: {
+        const QString cpf = LegalGateway::digits(edtCpf->text());
+        const QDate admission =
+            QDate::fromString(edtAdmissao->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+        const QString title = edtCargo->text().trimmed();
+        // The server journals every change of the documents: none is written when none was made.
+        const QStringList typed{edtCpf->text(), edtAdmissao->text(), edtCargo->text()};
+        const bool documentsSaved =
+            (cpf == m_documents.cpf && admission == m_documents.admissao &&
+             title == m_documents.cargo) ||
+            guarded(
+                [&] { LegalGateway(m_dm).saveDocumentos(outcome.codigo, cpf, admission, title); });
         m_changed = false;
         readList(outcome.codigo);
+        if (!documentsSaved) {
+            // The employee was saved; the refused documents stay in the form to be put right.
+            edtCpf->setText(typed[0]);
+            edtAdmissao->setText(typed[1]);
+            edtCargo->setText(typed[2]);
+            m_changed = true;
+        }
         break;
+    }
     case EmployeeRegistry::Outcome::Refused:
         tell(outcome.message);
         break;
@@ -466,6 +539,12 @@ void TFrmCadastro::HorariosClick()
 void TFrmCadastro::FeriadosClick()
 {
     TFrmFeriados window(m_dm, this);
+    window.exec();
+}
+
+void TFrmCadastro::LegaisClick()
+{
+    TFrmEmpresaLegal window(m_dm, this);
     window.exec();
 }
 

@@ -3,6 +3,8 @@
 
 #include "registry/EmployeeRegistry.h"
 
+#include "db/LegalGateway.h"
+
 #include <QDialog>
 
 class TDM;
@@ -36,6 +38,10 @@ public:
     QLabel* lblSenha = nullptr; // says what an empty password means
     QPushButton* btnSemSenha = nullptr;
     QCheckBox* chkAtivo = nullptr;
+    // The documents of the legal files, kept beside the employee's row.
+    QLineEdit* edtCpf = nullptr;
+    QLineEdit* edtAdmissao = nullptr; // dd/mm/aaaa, empty when unknown
+    QLineEdit* edtCargo = nullptr;
     QLabel* imgFoto = nullptr;
     QPushButton* btnFoto = nullptr;
     QPushButton* btnSemFoto = nullptr;
@@ -49,6 +55,7 @@ public:
     QPushButton* btnSalvarEmpresa = nullptr;
     QPushButton* btnHorarios = nullptr;
     QPushButton* btnFeriados = nullptr;
+    QPushButton* btnLegais = nullptr; // the employer's identification, the AFD and the AEJ
 
     // The employee in the form: 0 for a new one.
     int currentCode() const { return m_form.original.codigo; }
@@ -70,6 +77,7 @@ private slots:
     void HorarioBancoClick();
     void HorariosClick();
     void FeriadosClick();
+    void LegaisClick();
 
 private:
     // The title band with its close panel.
@@ -92,8 +100,12 @@ private:
     bool formChanged() const;
     void markChanged();
     void tell(const QString& text);
+    void showDocuments(int codigo);
+    // Why the typed documents cannot be saved; empty when they can.
+    QString documentsProblem() const;
 
     EmployeeRegistry::Form m_form;
+    FuncionarioDocumentos m_documents; // as read, to save only a change
     bool m_changed = false;
     bool m_showing = false; // the form is being filled, not edited
     TDM& m_dm;

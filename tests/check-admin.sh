@@ -129,6 +129,39 @@ journal=$(sql "$db" -e "SELECT CONCAT(evento, ' ', COUNT(*)) FROM ponto_registro
   GROUP BY evento ORDER BY evento" | tr '\n' ',')
 [ "$journal" = "banco_ativado 1,feriado_excluido 1,feriado_incluido 11,horario_atribuido 1,horario_incluido 1,lancamento_incluido 1," ] ||
   fail "o diário não tem cada mudança uma vez: $journal"
+# The legal records: identification refused with the field named, then the files of a period.
+out=$(sup empresa --cnpj 11.222.333/0001-82 --razao "Padaria São José" --local "Rua A, 1" \
+  --desenvolvedor 11444777000161 2>&1)
+code=$?
+[ "$code" -eq 1 ] && [ "$(wc -l <<<"$out")" -eq 1 ] && grep -q "CNPJ do empregador" <<<"$out" ||
+  fail "CNPJ errado: saída $code: $out"
+out=$(sup empresa --cnpj 11222333000181 --razao "Padaria São José" --local "Rua A, 1" \
+  --desenvolvedor 11444777000162 2>&1) && fail "CNPJ do desenvolvedor errado aceito: $out"
+grep -q "desenvolvedor" <<<"$out" || fail "a recusa não diz o campo: $out"
+out=$(sup empresa --cnpj 11222333000181 --razao "Padaria São José" --local "Rua A, 1" \
+  --desenvolvedor 11444777000161 --desenvolvedor-nome "Ponto Sistemas") || fail "empresa: $out"
+grep -q "INPI" <<<"$out" || fail "empresa sem INPI não avisou: $out"
+out=$(sup funcionario 50 --cpf 390.533.447-06 2>&1) && fail "CPF errado aceito"
+grep -q "CPF do funcionário" <<<"$out" || fail "a recusa do CPF não diz o campo: $out"
+sup funcionario 50 --cpf 390.533.447-05 --admissao 2024-02-01 --cargo Padeira >/dev/null ||
+  fail "funcionario --cpf"
+out=$(sup supervisor cpf sup_admin_$$ 11144477735 2>&1) && fail "um supervisor gravou o próprio CPF"
+out=$(run supervisor cpf sup_admin_$$ 11144477735) || fail "supervisor cpf: $out"
+[ "$(sql "$db" -e "SELECT CONCAT(cpf, ' ', admissao) FROM funcionario_identificacao")" = "39053344705 2024-02-01" ] ||
+  fail "documentos do funcionário não gravados"
+folder=${TMPDIR:-/tmp}/legal_$$
+out=$(sup afd --de 2026-03-01 --ate 2026-03-31 --saida "$folder") || fail "afd: $out"
+grep -q "INPI" <<<"$out" || fail "afd sem INPI não avisou: $out"
+afd="$folder/AFD$(printf "%017d" 0)11222333000181REP_P.txt"
+[ -s "$afd" ] || fail "o AFD não está em $afd: $out"
+[ "$(head -c 10 "$afd")" = "0000000001" ] && [ "$(tail -c 2 "$afd" | od -An -c | tr -d ' ')" = '\r\n' ] ||
+  fail "o AFD não começa pelo cabeçalho ou não termina em CR LF"
+out=$(sup aej --de 2026-03-01 --ate 2026-03-31 --saida "$folder") || fail "aej: $out"
+[ -s "$folder/AEJ112223330001812026030120260331.txt" ] || fail "o AEJ não foi gravado: $out"
+out=$(sup aej --de 2026-03-31 --ate 2026-03-01 --saida "$folder" 2>&1)
+[ $? -eq 2 ] || fail "período invertido não saiu com 2: $out"
+rm -rf "$folder"
+ok "empresa, funcionario e supervisor cpf: dígitos conferidos com o campo dito; afd e aej gravados"
 out=$(sup verificar) || fail "verificar depois dos horários: $out"
 ok "regras no servidor, a estação só lê, e cada mudança no diário: $journal"
 run supervisor remover sup_admin_$$ >/dev/null || fail "remover"

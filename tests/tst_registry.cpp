@@ -10,6 +10,7 @@
 #include "registry/EmployeeRegistry.h"
 #include "registry/PhotoImport.h"
 #include "registry/UCadastro.h"
+#include "registry/UEmpresaLegal.h"
 #include "tests/TestSupport.h"
 #include "ui/Widgets.h"
 
@@ -370,6 +371,95 @@ private slots:
         QVERIFY(main.windowTitle().startsWith("EMPRESA : Padaria Nova - VERSÃO"));
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Information);
+    }
+
+    // An employee's CPF, admission date and job title beside the form: a CPF with wrong check
+    // digits is refused by the server with the field named, a good one saved and shown again.
+    void employeeDocuments()
+    {
+        const int ana = db.addEmployee("Ana", "A1");
+        FakeMessages boxes;
+        TFrmCadastro window(*DM);
+        window.show();
+        QCOMPARE(window.currentCode(), ana);
+        clickThrough(window.edtCpf);
+        typeThrough(window.edtCpf, "390.533.447-06");
+        clickThrough(window.btnSalvar);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.contains("CPF do funcionário"),
+                 qPrintable(boxes.boxes[0].text));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM funcionario_identificacao").toInt(), 0);
+
+        // The refused CPF stays in the form to be put right.
+        QCOMPARE(window.edtCpf->text(), QString("390.533.447-06"));
+        window.edtCpf->clear();
+        clickThrough(window.edtCpf);
+        typeThrough(window.edtCpf, "390.533.447-05");
+        clickThrough(window.edtAdmissao);
+        typeThrough(window.edtAdmissao, "01/02/2024");
+        clickThrough(window.edtCargo);
+        typeThrough(window.edtCargo, "Padeira");
+        clickThrough(window.btnSalvar);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(db.scalar("SELECT CONCAT_WS('|', cpf, admissao, cargo) FROM "
+                           "funcionario_identificacao WHERE codigofuncionario = :c",
+                           {{"c", ana}})
+                     .toString(),
+                 QString("39053344705|2024-02-01|Padeira"));
+        TFrmCadastro again(*DM);
+        again.show();
+        QCOMPARE(again.edtCpf->text(), QString("39053344705"));
+        QCOMPARE(again.edtAdmissao->text(), QString("01/02/2024"));
+    }
+
+    // From the registry's "Registros legais": the employer saved (a wrong CNPJ refused with the
+    // field named), then the AEJ written into the chosen folder, its path and the missing INPI
+    // number told.
+    void legalRecordsWindow()
+    {
+        installLegalFileWriter();
+        QTemporaryDir folder;
+        FakeMessages boxes;
+        boxes.savePath = folder.filePath("AEJ.txt");
+        TFrmCadastro registry(*DM);
+        registry.show();
+        whenModalOpens<TFrmEmpresaLegal>(this, [&](TFrmEmpresaLegal* legal) {
+            clickThrough(legal->edtDocumento);
+            typeThrough(legal->edtDocumento, "11.222.333/0001-82");
+            clickThrough(legal->edtRazao);
+            typeThrough(legal->edtRazao, "Padaria <b>Sao</b> Jose");
+            clickThrough(legal->edtLocal);
+            typeThrough(legal->edtLocal, "Rua A, 1");
+            clickThrough(legal->edtDesenvolvedor);
+            typeThrough(legal->edtDesenvolvedor, "11444777000161");
+            clickThrough(legal->edtDesenvolvedorNome);
+            typeThrough(legal->edtDesenvolvedorNome, "Ponto Sistemas");
+            clickThrough(legal->btnSalvar);
+            QCOMPARE(boxes.boxes.size(), 1);
+            QVERIFY2(boxes.boxes[0].text.contains("CNPJ ou CPF do empregador"),
+                     qPrintable(boxes.boxes[0].text));
+            legal->edtDocumento->clear();
+            clickThrough(legal->edtDocumento);
+            typeThrough(legal->edtDocumento, "11.222.333/0001-81");
+            clickThrough(legal->btnSalvar);
+            QCOMPARE(boxes.boxes.size(), 2);
+            QCOMPARE(boxes.boxes[1].icon, QMessageBox::Information);
+            clickThrough(legal->btnAej);
+            clickThrough(legal->Panel5);
+        });
+        clickThrough(registry.btnLegais);
+        QCOMPARE(
+            db.scalar("SELECT CONCAT_WS('|', documento, razao_social) FROM empresa").toString(),
+            QString("11222333000181|Padaria <b>Sao</b> Jose"));
+        QCOMPARE(boxes.boxes.size(), 3);
+        const QString name = "AEJ11222333000181" +
+                             QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1)
+                                 .toString("yyyyMMdd") +
+                             QDate::currentDate().toString("yyyyMMdd") + ".txt";
+        QVERIFY2(boxes.boxes[2].text.contains(folder.filePath(name)),
+                 qPrintable(boxes.boxes[2].text));
+        QVERIFY2(boxes.boxes[2].text.contains("INPI"), qPrintable(boxes.boxes[2].text));
+        QVERIFY(QFile::exists(folder.filePath(name)));
     }
 
     // As a new user would: the terminal's "Cadastro", a supervisor's name and password, a new

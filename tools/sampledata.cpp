@@ -21,6 +21,7 @@ namespace {
 struct Person
 {
     const char* name;
+    const char* cpf; // nullptr: none, listed in the legal files' warning
     const char* senha;
     const char* ativo;
     const char* photoFormat; // nullptr: no photo
@@ -28,14 +29,14 @@ struct Person
 };
 
 const Person People[] = {
-    {"Ana Beatriz Conceição", "1001", "S", "PNG", QColor(200, 60, 60)},
-    {"Bruno Araújo", "1002", "S", "JPEG", QColor(40, 90, 170)},
-    {"Carla Simões", "1003", "S", "BMP", QColor(60, 150, 80)},
-    {"Daniel Gonçalves", "1004", "S", nullptr, {}},
-    {"Érica Lima", "1005", "S", "PNG", QColor(150, 80, 160)},
-    {"Fábio Magalhães", "1006", "S", "JPEG", QColor(220, 140, 30)},
-    {"Gustavo Peçanha", "1007", "N", "PNG", QColor(90, 90, 90)},
-    {"Helena Brandão", "1008", "S", "PNG", QColor(30, 140, 150)},
+    {"Ana Beatriz Conceição", "39053344705", "1001", "S", "PNG", QColor(200, 60, 60)},
+    {"Bruno Araújo", "52998224725", "1002", "S", "JPEG", QColor(40, 90, 170)},
+    {"Carla Simões", "11144477735", "1003", "S", "BMP", QColor(60, 150, 80)},
+    {"Daniel Gonçalves", "71428793860", "1004", "S", nullptr, {}},
+    {"Érica Lima", "87748248800", "1005", "S", "PNG", QColor(150, 80, 160)},
+    {"Fábio Magalhães", "28625587887", "1006", "S", "JPEG", QColor(220, 140, 30)},
+    {"Gustavo Peçanha", "45317828791", "1007", "N", "PNG", QColor(90, 90, 90)},
+    {"Helena Brandão", nullptr, "1008", "S", "PNG", QColor(30, 140, 150)},
 };
 
 void run(QSqlQuery& q, const QString& sql)
@@ -88,9 +89,9 @@ int main(int argc, char** argv)
     }
 
     QSqlQuery q(db);
-    for (const char* table :
-         {"ponto", "funcionario", "configuracao", "setup_i", "filial", "horario_funcionario",
-          "horario", "banco_lancamento", "banco_horas", "feriado"})
+    for (const char* table : {"ponto", "funcionario", "configuracao", "setup_i", "filial",
+                              "horario_funcionario", "horario", "banco_lancamento", "banco_horas",
+                              "feriado", "funcionario_identificacao", "empresa"})
         run(q, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     run(q, QStringLiteral("TRUNCATE TABLE pontocontadortemp"));
     run(q, QStringLiteral(
@@ -117,6 +118,25 @@ int main(int argc, char** argv)
         runPrepared(q);
         codes << q.lastInsertId().toInt();
     }
+    // The identification of the legal files: the company, and the employees' CPFs (one left
+    // without, as the files' warning shows).
+    run(q, QStringLiteral(
+               "INSERT INTO empresa (id, tipo, documento, razao_social, local_trabalho, "
+               "desenvolvedor_tipo, desenvolvedor, desenvolvedor_nome) VALUES (1, 1, "
+               "'11222333000181', 'Padaria e Confeitaria São José Ltda', 'Rua das Acácias, 120, "
+               "Jardim Paulistano, São Paulo (SP)', 1, '11444777000161', 'Ponto Sistemas Ltda')"));
+    q.prepare(QStringLiteral("INSERT INTO funcionario_identificacao (codigofuncionario, cpf, "
+                             "admissao, cargo) VALUES (:codigo, :cpf, :admissao, :cargo)"));
+    for (int i = 0; i < codes.size(); ++i) {
+        q.bindValue(QStringLiteral(":codigo"), codes[i]);
+        q.bindValue(QStringLiteral(":cpf"), People[i].cpf
+                                                ? QVariant(QString::fromLatin1(People[i].cpf))
+                                                : QVariant(QMetaType(QMetaType::QString)));
+        q.bindValue(QStringLiteral(":admissao"), QDate(2019 + i % 5, 1 + i, 2 + i));
+        q.bindValue(QStringLiteral(":cargo"),
+                    i == 0 ? QStringLiteral("Confeiteira") : QStringLiteral("Atendente"));
+        runPrepared(q);
+    }
 
     // Weekdays of the last 31 days up to today; today only up to the present time.
     QRandomGenerator random(20200318);
@@ -128,6 +148,8 @@ int main(int argc, char** argv)
                              ":senha)"));
     int punches = 0;
     QStringList noneToday, twoToday;
+    // Each punch as the terminal records it: an original mark of the legal files.
+    QSqlQuery origin(db);
     for (int i = 0; i < int(std::size(People)); ++i) {
         int today = 0;
         const Person& person = People[i];
@@ -158,6 +180,7 @@ int main(int argc, char** argv)
                 q.bindValue(QStringLiteral(":data"), day);
                 q.bindValue(QStringLiteral(":hora"), time.toString(QStringLiteral("HH:mm:ss")));
                 q.bindValue(QStringLiteral(":senha"), QString::fromLatin1(person.senha));
+                run(origin, QStringLiteral("SET @ponto_origem = 'terminal'"));
                 runPrepared(q);
                 ++punches;
                 today += day == now.date();
