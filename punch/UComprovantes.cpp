@@ -38,27 +38,26 @@ TFrmComprovantes::TFrmComprovantes(TDM& dm, QWidget* parent) : QDialog(parent), 
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    const TitleBand title =
-        titleBand(this, QStringLiteral("Comprovantes das Últimas 48 Horas"),
-                  QStringLiteral("PanelFechar"),
-                  {.height = 40, .fontPixels = 22, .closeWidth = 46, .raisedBevel = true});
+    const TitleBand title = titleBand(
+        this, QStringLiteral("Comprovantes das Últimas 48 Horas"), QStringLiteral("PanelFechar"),
+        {.height = 40, .fontPixels = 22, .closeWidth = 46, .raisedBevel = true});
     PanelTitulo = title.band;
     PanelFechar = title.close;
 
     auto* form = new QWidget(this);
     form->setFixedHeight(70);
     const QFont big = pixelFont(QStringLiteral("MS Sans Serif"), 19, true);
-    lblSenha = placedLabel(form, QStringLiteral("lblSenha"),
-                           QStringLiteral("Senha do Funcionario"), QRect(11, 22, 0, 0), big);
+    lblSenha = placedLabel(form, QStringLiteral("lblSenha"), QStringLiteral("Senha do Funcionario"),
+                           QRect(11, 22, 0, 0), big);
     edtSenha = new QLineEdit(form);
     edtSenha->setObjectName(QStringLiteral("edtSenha"));
     edtSenha->setGeometry(230, 18, 180, 29);
     edtSenha->setMaxLength(5); // as at the punch
     makePasswordEdit(edtSenha);
     edtSenha->setFont(pixelFont(QStringLiteral("Symbol"), 19, true));
-    btnConsultar = speedButton(form, QStringLiteral("btnConsultar"), QStringLiteral("&Consultar"),
-                               Artwork::check(32), QRect(424, 12, 110, 44),
-                               Qt::ToolButtonTextBesideIcon);
+    btnConsultar =
+        speedButton(form, QStringLiteral("btnConsultar"), QStringLiteral("&Consultar"),
+                    Artwork::check(32), QRect(424, 12, 110, 44), Qt::ToolButtonTextBesideIcon);
 
     gridComprovantes = new QTableWidget(0, 3, this);
     gridComprovantes->setObjectName(QStringLiteral("gridComprovantes"));
@@ -98,13 +97,12 @@ TFrmComprovantes::TFrmComprovantes(TDM& dm, QWidget* parent) : QDialog(parent), 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(11, 4, 11, 8);
     buttons->addWidget(lblSituacao, 1);
-    btnVisualizar = speedButton(this, QStringLiteral("btnVisualizar"),
-                                QStringLiteral("&Visualizar e imprimir"),
-                                Artwork::document(QSize(24, 28)), QRect(0, 0, 180, 40),
-                                Qt::ToolButtonTextBesideIcon);
-    btnSalvar = speedButton(this, QStringLiteral("btnSalvar"), QStringLiteral("&Salvar PDF"),
-                            Artwork::receipt(28), QRect(0, 0, 130, 40),
-                            Qt::ToolButtonTextBesideIcon);
+    btnVisualizar = speedButton(
+        this, QStringLiteral("btnVisualizar"), QStringLiteral("&Visualizar e imprimir"),
+        Artwork::document(QSize(24, 28)), QRect(0, 0, 180, 40), Qt::ToolButtonTextBesideIcon);
+    btnSalvar =
+        speedButton(this, QStringLiteral("btnSalvar"), QStringLiteral("&Salvar PDF"),
+                    Artwork::receipt(28), QRect(0, 0, 130, 40), Qt::ToolButtonTextBesideIcon);
     for (QToolButton* button : {btnVisualizar, btnSalvar}) {
         button->setFixedSize(button->size());
         buttons->addWidget(button);
@@ -181,12 +179,11 @@ void TFrmComprovantes::showReceipts(const QVector<PunchReceipt>& receipts, bool 
     if (!receipts.isEmpty())
         gridComprovantes->setCurrentCell(static_cast<int>(receipts.size()) - 1, 0);
     lblSituacao->setText(
-        !consulted ? QString()
-        : receipts.isEmpty()
-            ? QStringLiteral("Nenhuma marcação nas últimas 48 horas.")
-            : receipts.size() == 1
-                ? QStringLiteral("1 comprovante nas últimas 48 horas.")
-                : QStringLiteral("%1 comprovantes nas últimas 48 horas.").arg(receipts.size()));
+        !consulted           ? QString()
+        : receipts.isEmpty() ? QStringLiteral("Nenhuma marcação nas últimas 48 horas.")
+        : receipts.size() == 1
+            ? QStringLiteral("1 comprovante nas últimas 48 horas.")
+            : QStringLiteral("%1 comprovantes nas últimas 48 horas.").arg(receipts.size()));
     btnVisualizar->setEnabled(!receipts.isEmpty());
     btnSalvar->setEnabled(!receipts.isEmpty());
     showCurrent();
@@ -221,11 +218,11 @@ void TFrmComprovantes::btnSalvarClick()
     if (m_receipts.isEmpty())
         return;
     clearTimer->start();
-    const QString path = chooseFileToWrite(
-        this, FileWriter::Anyone, QStringLiteral("Salvar comprovantes em PDF"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' +
-            Receipt::fileName(m_receipts),
-        QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+    const QString path =
+        chooseFileToWrite(this, FileWriter::Anyone, QStringLiteral("Salvar comprovantes em PDF"),
+                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                              u'/' + Receipt::fileName(m_receipts),
+                          QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (!path.isEmpty() && !ReportPainter::writePdf(path, Receipt::pages(m_receipts, m_employer),
                                                     Receipt::Title, Receipt::pageLayout()))
         reportError(QStringLiteral("Não foi possível gravar %1").arg(path));

@@ -268,8 +268,7 @@ void TFrmPontootica::connectHandlers()
     connect(TSpeedButton, &QToolButton::clicked, this, &TFrmPontootica::TSpeedButtonClick);
     connect(TSpeedButton11, &QToolButton::clicked, this, &TFrmPontootica::TSpeedButton11Click);
     connect(btnCadastro, &QToolButton::clicked, this, &TFrmPontootica::btnCadastroClick);
-    connect(btnComprovantes, &QToolButton::clicked, this,
-            &TFrmPontootica::btnComprovantesClick);
+    connect(btnComprovantes, &QToolButton::clicked, this, &TFrmPontootica::btnComprovantesClick);
     connect(receiptTimer, &QTimer::timeout, frmComprovante, &QWidget::hide);
     connect(refreshTimer, &QTimer::timeout, this, &TFrmPontootica::autoRefresh);
     connect(clockTimer, &QTimer::timeout, this, &TFrmPontootica::showServerClock);

@@ -85,10 +85,9 @@ EspelhoMarks treat(const QVector<MarkEvent>& events, const QVector<StandingMark>
     }
     marks.treated += setAside;
     for (QVector<EspelhoMark>* list : {&marks.originals, &marks.treated}) {
-        list->erase(std::remove_if(list->begin(), list->end(),
-                                   [&](const EspelhoMark& mark) {
-                                       return !inPeriod(mark.date, first, last);
-                                   }),
+        list->erase(std::remove_if(
+                        list->begin(), list->end(),
+                        [&](const EspelhoMark& mark) { return !inPeriod(mark.date, first, last); }),
                     list->end());
         std::stable_sort(list->begin(), list->end(), earlier);
     }
@@ -183,8 +182,8 @@ public:
     {
         newPage();
         for (const QString& schedule : scheduleLines())
-            put(16, {text(QStringLiteral("EspelhoSchedule"), QRectF(0, 0, Width, 14), schedule,
-                          11)});
+            put(16,
+                {text(QStringLiteral("EspelhoSchedule"), QRectF(0, 0, Width, 14), schedule, 11)});
         m_top += 4;
         columnHeader();
         for (const ApuracaoDay& day : m_employee.apuracao.days)
@@ -237,23 +236,22 @@ private:
             QStringLiteral("Trabalhador: %1   CPF: %2   Admissão: %3   Cargo: %4")
                 .arg(m_employee.name, orMissing(DocumentText::cpf(record.cpf)),
                      orMissing(Formats::shortDate(record.admission)), orMissing(record.jobTitle));
-        put(96, {line(QStringLiteral("EspelhoTop"), 0, 0, Width),
-                 text(QStringLiteral("EspelhoEmployer"), QRectF(0, 3, 800, 18), employerName(), 15,
-                      Left, true),
-                 text(QStringLiteral("EspelhoPage"), QRectF(Width - 200, 5, 200, 16), {}, 12,
-                      Right),
-                 text(QStringLiteral("EspelhoEmployerId"), QRectF(0, 23, Width, 16),
-                      identification, 12),
-                 text(QStringLiteral("EspelhoTitle"), QRectF(0, 41, 700, 18),
-                      QStringLiteral("%1 do período de %2 a %3")
-                          .arg(Title, Formats::shortDate(m_input.first),
-                               Formats::shortDate(m_input.last)),
-                      14, Left, true),
-                 text(QStringLiteral("EspelhoIssued"), QRectF(Width - 240, 43, 240, 16),
-                      QStringLiteral("Emitido em ") + Formats::shortDate(m_input.issued), 12,
-                      Right),
-                 text(QStringLiteral("EspelhoEmployee"), QRectF(0, 62, Width, 16), person, 12),
-                 line(QStringLiteral("EspelhoTop"), 0, 82, Width)});
+        put(96,
+            {line(QStringLiteral("EspelhoTop"), 0, 0, Width),
+             text(QStringLiteral("EspelhoEmployer"), QRectF(0, 3, 800, 18), employerName(), 15,
+                  Left, true),
+             text(QStringLiteral("EspelhoPage"), QRectF(Width - 200, 5, 200, 16), {}, 12, Right),
+             text(QStringLiteral("EspelhoEmployerId"), QRectF(0, 23, Width, 16), identification,
+                  12),
+             text(QStringLiteral("EspelhoTitle"), QRectF(0, 41, 700, 18),
+                  QStringLiteral("%1 do período de %2 a %3")
+                      .arg(Title, Formats::shortDate(m_input.first),
+                           Formats::shortDate(m_input.last)),
+                  14, Left, true),
+             text(QStringLiteral("EspelhoIssued"), QRectF(Width - 240, 43, 240, 16),
+                  QStringLiteral("Emitido em ") + Formats::shortDate(m_input.issued), 12, Right),
+             text(QStringLiteral("EspelhoEmployee"), QRectF(0, 62, Width, 16), person, 12),
+             line(QStringLiteral("EspelhoTop"), 0, 82, Width)});
         if (m_pages.size() > 1)
             columnHeader();
     }
@@ -351,11 +349,10 @@ private:
         const qreal height = RowHeight + 2 * 16 + 8;
         if (m_top + height > Bottom)
             newPage();
-        QVector<ReportItem> items{text(QStringLiteral("EspelhoTotals"),
-                                       QRectF(0, 2, 200, 14), QStringLiteral("Totais do período"),
-                                       11, Left, true)};
+        QVector<ReportItem> items{text(QStringLiteral("EspelhoTotals"), QRectF(0, 2, 200, 14),
+                                       QStringLiteral("Totais do período"), 11, Left, true)};
         const std::pair<int, qint64> sums[] = {
-            {ColExpected, totals.expected}, {ColWorked, totals.workedReduced},
+            {ColExpected, totals.expected},  {ColWorked, totals.workedReduced},
             {ColNight, totals.nightReduced}, {ColExtra50, totals.extra50},
             {ColExtra100, totals.extra100},  {ColMissing, totals.missing}};
         for (const auto& [column, seconds] : sums)
@@ -385,8 +382,7 @@ private:
                  line(QStringLiteral("EspelhoSignature"), Width - 440, 30, 400),
                  text(QStringLiteral("EspelhoSignatureCaption"), QRectF(40, 33, 400, 14),
                       QStringLiteral("Empregador: ") + employerName(), 11, Qt::AlignHCenter),
-                 text(QStringLiteral("EspelhoSignatureCaption"),
-                      QRectF(Width - 440, 33, 400, 14),
+                 text(QStringLiteral("EspelhoSignatureCaption"), QRectF(Width - 440, 33, 400, 14),
                       QStringLiteral("Trabalhador: ") + m_employee.name, 11, Qt::AlignHCenter)});
         if (!m_input.journalHash.isEmpty())
             m_pages.back().items << text(

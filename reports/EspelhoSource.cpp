@@ -23,7 +23,8 @@ QString scheduleLine(const QDate& from, const HorarioRow& schedule)
                         QString(schedule.days[day]).replace(u',', QStringLiteral(" e "));
     return QStringLiteral("%1 (%2), desde %3: %4")
         .arg(schedule.description, schedule.code, Formats::shortDate(from),
-             days.isEmpty() ? QStringLiteral("sem dias de trabalho") : days.join(QStringLiteral("; ")));
+             days.isEmpty() ? QStringLiteral("sem dias de trabalho")
+                            : days.join(QStringLiteral("; ")));
 }
 
 EspelhoEmployee employee(TDM& dm, int code, const QString& name, const QDate& first,
@@ -36,10 +37,9 @@ EspelhoEmployee employee(TDM& dm, int code, const QString& name, const QDate& fi
 
     HorarioGateway schedules(dm);
     QVector<ScheduleAssignment> assignments = schedules.assignments(code);
-    std::sort(assignments.begin(), assignments.end(),
-              [](const ScheduleAssignment& a, const ScheduleAssignment& b) {
-                  return a.from < b.from;
-              });
+    std::sort(
+        assignments.begin(), assignments.end(),
+        [](const ScheduleAssignment& a, const ScheduleAssignment& b) { return a.from < b.from; });
     QHash<QString, HorarioRow> byCode;
     for (const HorarioRow& row : schedules.schedules())
         byCode.insert(row.code, row);
@@ -53,8 +53,8 @@ EspelhoEmployee employee(TDM& dm, int code, const QString& name, const QDate& fi
     }
 
     QVector<StandingMark> standing;
-    for (const PunchRow& row : PontoGateway(dm).selectPeriod(
-             code, first, last, PontoGateway::PeriodOrder::DateTimeId))
+    for (const PunchRow& row :
+         PontoGateway(dm).selectPeriod(code, first, last, PontoGateway::PeriodOrder::DateTimeId))
         standing.push_back({row.id, row.data, row.hora});
     employee.marks =
         Espelho::treat(DocumentGateway(dm).markEvents(code, first, last), standing, first, last);
@@ -84,10 +84,9 @@ QVector<PunchingEmployee> everyone(TDM& dm, const QDate& first, const QDate& las
 {
     QVector<PunchingEmployee> people = PontoGateway(dm).employeesWithPunches(first, last);
     for (const EmployeeList::Employee& active : EmployeeList::active(dm)) {
-        const bool listed = std::any_of(people.begin(), people.end(),
-                                        [&](const PunchingEmployee& p) {
-                                            return p.code == active.codigo;
-                                        });
+        const bool listed =
+            std::any_of(people.begin(), people.end(),
+                        [&](const PunchingEmployee& p) { return p.code == active.codigo; });
         if (!listed)
             people.push_back({active.codigo, active.nome});
     }

@@ -22,26 +22,30 @@ ReportItem text(const QString& name, qreal top, const QString& value, int pixels
                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
     return {ReportItem::Text, name, QRectF(Margin, top, Width, pixels + 4), value, pixels,
-            alignment, bold};
+            alignment,        bold};
 }
 
 ReportItem rule(qreal top)
 {
-    return {ReportItem::Line, QStringLiteral("ReceiptLine"), QRectF(Margin, top, Width, 0), {},
-            0, {},                 false};
+    return {ReportItem::Line,
+            QStringLiteral("ReceiptLine"),
+            QRectF(Margin, top, Width, 0),
+            {},
+            0,
+            {},
+            false};
 }
 
 } // namespace
 
 QPageLayout pageLayout()
 {
-    return QPageLayout(QPageSize(QSizeF(80, 150), QPageSize::Millimeter,
-                                 QStringLiteral("Comprovante 80 mm")),
-                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    return QPageLayout(
+        QPageSize(QSizeF(80, 150), QPageSize::Millimeter, QStringLiteral("Comprovante 80 mm")),
+        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-QVector<QPair<QString, QString>> fields(const PunchReceipt& receipt,
-                                        const EmployerRecord& employer)
+QVector<QPair<QString, QString>> fields(const PunchReceipt& receipt, const EmployerRecord& employer)
 {
     const QString id = employer.kind == 2 ? DocumentText::cpf(employer.document)
                                           : DocumentText::cnpj(employer.document);
@@ -54,8 +58,9 @@ QVector<QPair<QString, QString>> fields(const PunchReceipt& receipt,
         {QStringLiteral("Local de trabalho"), orMissing(employer.workplace)},
         {QStringLiteral("Trabalhador"), orMissing(receipt.name)},
         {QStringLiteral("CPF do trabalhador"), orMissing(DocumentText::cpf(receipt.cpf))},
-        {QStringLiteral("Data e hora da marcação"),
-         Formats::shortDate(receipt.date) + QStringLiteral(" ") + DocumentText::clock(receipt.time)},
+        {QStringLiteral("Data e hora da marcação"), Formats::shortDate(receipt.date) +
+                                                        QStringLiteral(" ") +
+                                                        DocumentText::clock(receipt.time)},
         {QStringLiteral("Registro do programa no INPI"), orMissing(employer.inpi)},
         {QStringLiteral("Código hash (SHA-256)"), receipt.hash},
     };
@@ -81,10 +86,9 @@ QVector<ReportPage> pages(const QVector<PunchReceipt>& receipts, const EmployerR
             page.items << text(QStringLiteral("ReceiptLabel"), top, label, 10, true);
             top += 14;
             // The hash in two halves of 32 digits; other values broken between words.
-            const QStringList lines =
-                label.startsWith(QStringLiteral("Código hash"))
-                    ? QStringList{value.left(32), value.mid(32)}
-                    : DocumentText::wrapped(value, ValueCharacters);
+            const QStringList lines = label.startsWith(QStringLiteral("Código hash"))
+                                          ? QStringList{value.left(32), value.mid(32)}
+                                          : DocumentText::wrapped(value, ValueCharacters);
             for (const QString& line : lines) {
                 page.items << text(QStringLiteral("ReceiptValue"), top, line, 12, false);
                 top += 16;

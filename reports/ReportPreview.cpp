@@ -48,11 +48,10 @@ void ReportPreview::paintPages(QPrinter* printer)
 
 void ReportPreview::savePdf()
 {
-    const QString path =
-        chooseFileToWrite(this, FileWriter::Anyone, QStringLiteral("Salvar como PDF"),
-                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                              u'/' + m_fileName,
-                          QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+    const QString path = chooseFileToWrite(
+        this, FileWriter::Anyone, QStringLiteral("Salvar como PDF"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' + m_fileName,
+        QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (!path.isEmpty() && !ReportPainter::writePdf(path, m_pages, windowTitle(), m_layout))
         reportError(QStringLiteral("Não foi possível gravar %1").arg(path));
 }
