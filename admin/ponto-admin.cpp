@@ -1,6 +1,7 @@
 // ponto-admin: sets up a database server for the time clock (tables, routines, the
 // workstation account and the rights) and keeps its supervisors. Speaks Portuguese; exits 0
 // on success, 1 with one sentence on standard error otherwise, 2 for a wrong command line.
+#include "admin/EspelhoCommand.h"
 #include "admin/ScheduleCommands.h"
 
 #include "db/AppError.h"
@@ -67,6 +68,9 @@ Comandos de horários, banco de horas e feriados (com a conta de um supervisor):
                           escreve na saída a apuração (CSV com ;, uma linha por data):
                           previsto, trabalhado, noturno, extras, faltas, banco e
                           ocorrências; durações em H:MM:SS, ou em segundos com --segundos
+  espelho --de AAAA-MM-DD --ate AAAA-MM-DD [--funcionario CODIGO] --saida ARQ.pdf
+                          grava o espelho de ponto do período em PDF: do funcionário, ou de
+                          todos (os ativos e quem tem marcações no período) num documento
 
 Opções de conexão (servidor, porta e banco vêm do Admin.ini ao lado do programa):
   --servidor H   --porta P   --banco B   --usuario U (padrão root)
@@ -192,7 +196,8 @@ int run(QStringList args)
         } else if (arg == QLatin1String("--nova-senha")) {
             renew = true;
         } else if (arg.startsWith(QLatin1String("--")) &&
-                   ScheduleCommands::valueOptions().contains(bare)) {
+                   (ScheduleCommands::valueOptions().contains(bare) ||
+                    EspelhoCommand::valueOptions().contains(bare))) {
             named.insert(bare, value());
         } else if (arg.startsWith(QLatin1String("--")) &&
                    ScheduleCommands::flagOptions().contains(bare) && !attached) {
@@ -211,7 +216,7 @@ int run(QStringList args)
                                                     words[1] == QLatin1String("senha") ||
                                                     words[1] == QLatin1String("remover"))));
     const bool verify = words == QStringList{QStringLiteral("verificar")};
-    const bool scheduleCommand = ScheduleCommands::handles(words);
+    const bool scheduleCommand = ScheduleCommands::handles(words) || EspelhoCommand::handles(words);
     if (!scheduleCommand && !named.isEmpty())
         throw Failure{
             QStringLiteral("A opção --%1 não serve a este comando.").arg(named.keys().constFirst()),
@@ -243,7 +248,8 @@ int run(QStringList args)
         TDM dm(nullptr, QStringLiteral("agenda"));
         try {
             dm.connectAs(settings);
-            return ScheduleCommands::run(dm, words, named, out());
+            return EspelhoCommand::handles(words) ? EspelhoCommand::run(dm, named, out())
+                                                  : ScheduleCommands::run(dm, words, named, out());
         } catch (const ScheduleCommands::CommandLineError& error) {
             throw Failure{error.text, 2};
         }
@@ -385,7 +391,7 @@ int run(QStringList args)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = EspelhoCommand::application(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     int code = 0;
