@@ -29,6 +29,11 @@ QString employerId(int kind, const QString& digits)
                      : QStringLiteral("CNPJ ") + cnpj(digits);
 }
 
+QString date(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
 QString hoursMinutes(qint64 seconds)
 {
     const qint64 minutes = (seconds < 0 ? -seconds : seconds) / 60;

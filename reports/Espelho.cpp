@@ -1,6 +1,5 @@
 #include "reports/Espelho.h"
 
-#include "db/Formats.h"
 #include "reports/DocumentText.h"
 
 #include <QHash>
@@ -235,7 +234,7 @@ private:
         const QString person =
             QStringLiteral("Trabalhador: %1   CPF: %2   Admissão: %3   Cargo: %4")
                 .arg(m_employee.name, orMissing(DocumentText::cpf(record.cpf)),
-                     orMissing(Formats::shortDate(record.admission)), orMissing(record.jobTitle));
+                     orMissing(DocumentText::date(record.admission)), orMissing(record.jobTitle));
         put(96,
             {line(QStringLiteral("EspelhoTop"), 0, 0, Width),
              text(QStringLiteral("EspelhoEmployer"), QRectF(0, 3, 800, 18), employerName(), 15,
@@ -245,11 +244,11 @@ private:
                   12),
              text(QStringLiteral("EspelhoTitle"), QRectF(0, 41, 700, 18),
                   QStringLiteral("%1 do período de %2 a %3")
-                      .arg(Title, Formats::shortDate(m_input.first),
-                           Formats::shortDate(m_input.last)),
+                      .arg(Title, DocumentText::date(m_input.first),
+                           DocumentText::date(m_input.last)),
                   14, Left, true),
              text(QStringLiteral("EspelhoIssued"), QRectF(Width - 240, 43, 240, 16),
-                  QStringLiteral("Emitido em ") + Formats::shortDate(m_input.issued), 12, Right),
+                  QStringLiteral("Emitido em ") + DocumentText::date(m_input.issued), 12, Right),
              text(QStringLiteral("EspelhoEmployee"), QRectF(0, 62, Width, 16), person, 12),
              line(QStringLiteral("EspelhoTop"), 0, 82, Width)});
         if (m_pages.size() > 1)
@@ -308,7 +307,7 @@ private:
                          (day.holiday.isEmpty() ? QString() : QStringLiteral(": ") + day.holiday);
         flags += day.flags;
         const QString values[ColumnCount] = {
-            Formats::shortDate(day.date).left(5) + u' ' +
+            DocumentText::date(day.date).left(5) + u' ' +
                 QLocale(QLocale::Portuguese, QLocale::Brazil)
                     .dayName(day.date.dayOfWeek(), QLocale::ShortFormat)
                     .left(3)
@@ -362,7 +361,7 @@ private:
         items << text(QStringLiteral("EspelhoBank"), QRectF(0, RowHeight + 4, Width, 14),
                       totals.bankBalance
                           ? QStringLiteral("Saldo do banco de horas em %1: %2")
-                                .arg(Formats::shortDate(m_input.last),
+                                .arg(DocumentText::date(m_input.last),
                                      DocumentText::hoursMinutes(*totals.bankBalance))
                           : QStringLiteral("Banco de horas: não se aplica no período"),
                       11)

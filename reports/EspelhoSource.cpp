@@ -2,9 +2,9 @@
 
 #include "db/ConfiguracaoGateway.h"
 #include "db/EmployeeList.h"
-#include "db/Formats.h"
 #include "db/Journal.h"
 #include "db/ScheduleGateways.h"
+#include "reports/DocumentText.h"
 #include "timesheet/ApuracaoSource.h"
 
 #include <QHash>
@@ -22,7 +22,7 @@ QString scheduleLine(const QDate& from, const HorarioRow& schedule)
             days << QString::fromUtf8(Days[day]) + u' ' +
                         QString(schedule.days[day]).replace(u',', QStringLiteral(" e "));
     return QStringLiteral("%1 (%2), desde %3: %4")
-        .arg(schedule.description, schedule.code, Formats::shortDate(from),
+        .arg(schedule.description, schedule.code, DocumentText::date(from),
              days.isEmpty() ? QStringLiteral("sem dias de trabalho")
                             : days.join(QStringLiteral("; ")));
 }

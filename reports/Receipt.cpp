@@ -1,6 +1,5 @@
 #include "reports/Receipt.h"
 
-#include "db/Formats.h"
 #include "reports/DocumentText.h"
 
 namespace Receipt {
@@ -58,7 +57,7 @@ QVector<QPair<QString, QString>> fields(const PunchReceipt& receipt, const Emplo
         {QStringLiteral("Local de trabalho"), orMissing(employer.workplace)},
         {QStringLiteral("Trabalhador"), orMissing(receipt.name)},
         {QStringLiteral("CPF do trabalhador"), orMissing(DocumentText::cpf(receipt.cpf))},
-        {QStringLiteral("Data e hora da marcação"), Formats::shortDate(receipt.date) +
+        {QStringLiteral("Data e hora da marcação"), DocumentText::date(receipt.date) +
                                                         QStringLiteral(" ") +
                                                         DocumentText::clock(receipt.time)},
         {QStringLiteral("Registro do programa no INPI"), orMissing(employer.inpi)},
