@@ -13,6 +13,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace EspelhoCommand {
@@ -64,6 +65,12 @@ std::unique_ptr<QCoreApplication> application(int& argc, char** argv)
         return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // a server's console has no display
+    // Qt's notices about a session without a display (no runtime folder, and the like) are
+    // no news to the user, whose answer is the command's own sentence.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "ponto-admin: %s\n", text.toLocal8Bit().constData());
+    });
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 

@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString Attention = QStringLiteral("Atenção");
@@ -170,9 +172,10 @@ void TFrmPontootica::buildDetailArea()
     DBImage1->setFrameStyle(QFrame::Box | QFrame::Plain);
     DBImage1->setAlignment(Qt::AlignCenter); // own size, centred, never stretched
 
-    // Beside the date and time, under the name: where the detail area has room at any size.
+    // Beside the date and time, under the photo: where the detail area has room at any size.
     frmComprovante = new QFrame(Panel3);
     frmComprovante->setObjectName(QStringLiteral("frmComprovante"));
+    frmComprovante->setAutoFillBackground(true);
     frmComprovante->setFrameStyle(QFrame::Box | QFrame::Plain);
     auto* receiptLayout = new QVBoxLayout(frmComprovante);
     receiptLayout->setContentsMargins(10, 6, 10, 6);
@@ -193,7 +196,11 @@ void TFrmPontootica::buildDetailArea()
 
 void TFrmPontootica::placeReceipt()
 {
-    frmComprovante->setGeometry(QRect(QPoint(200, 100), Panel3->size() - QSize(210, 104)));
+    // Under the photo, beside the date and time; as tall as its lines where there is room.
+    const int top = DBImage1->geometry().bottom() + 6;
+    frmComprovante->setGeometry(
+        200, top, Panel3->width() - 210,
+        std::min(frmComprovante->sizeHint().height(), Panel3->height() - top - 4));
 }
 
 void TFrmPontootica::showReceipt()

@@ -101,6 +101,8 @@ constexpr qreal Bottom = ReportLayout::PageSize.height() - Margin;
 constexpr qreal RowHeight = 17;
 constexpr qreal ReasonHeight = 14;
 constexpr qreal SignatureHeight = 96;
+constexpr int ScheduleCharacters = 180; // of 11-pixel text on the page's width
+constexpr int FlagCharacters = 26;      // in the last column
 
 struct Column
 {
@@ -180,9 +182,11 @@ public:
     QVector<ReportPage> pages()
     {
         newPage();
+        // A schedule of seven different days is longer than the page is wide.
         for (const QString& schedule : scheduleLines())
-            put(16,
-                {text(QStringLiteral("EspelhoSchedule"), QRectF(0, 0, Width, 14), schedule, 11)});
+            for (const QString& line : DocumentText::wrapped(schedule, ScheduleCharacters))
+                put(16,
+                    {text(QStringLiteral("EspelhoSchedule"), QRectF(0, 0, Width, 14), line, 11)});
         m_top += 4;
         columnHeader();
         for (const ApuracaoDay& day : m_employee.apuracao.days)
@@ -321,9 +325,13 @@ private:
             blankIfZero(day.extra100),
             blankIfZero(day.missing),
             day.bankBalance ? DocumentText::hoursMinutes(*day.bankBalance) : QString(),
-            flags.join(QStringLiteral(", ")),
+            {},
         };
-        const qreal height = RowHeight + reasons.size() * ReasonHeight + 3;
+        // A holiday's name and several flags go on under the date's line in their column.
+        const QStringList flagLines =
+            DocumentText::wrapped(flags.join(QStringLiteral(", ")), FlagCharacters);
+        const qsizetype extraLines = std::max(reasons.size(), flagLines.size() - 1);
+        const qreal height = RowHeight + extraLines * ReasonHeight + 3;
         if (m_top + height > Bottom - 4)
             newPage();
         QVector<ReportItem> items;
@@ -331,6 +339,12 @@ private:
             items << text(QStringLiteral("EspelhoDay"),
                           QRectF(Columns[i].left, 2, Columns[i].width, 14), values[i], 11,
                           Columns[i].alignment);
+        for (qsizetype i = 0; i < flagLines.size(); ++i)
+            items << text(QStringLiteral("EspelhoFlags"),
+                          QRectF(Columns[ColFlags].left,
+                                 i == 0 ? 2 : RowHeight + (i - 1) * ReasonHeight,
+                                 Columns[ColFlags].width, 14),
+                          flagLines[i], 11);
         qreal top = RowHeight;
         for (const QString& reason : reasons) {
             items << text(QStringLiteral("EspelhoReason"),

@@ -11,11 +11,15 @@
 #include "reports/EspelhoSource.h"
 #include "reports/ReportPainter.h"
 #include "reports/ReportPreview.h"
+#include "reports/UOpPontoFunc.h"
 #include "tests/TestSupport.h"
 
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -227,6 +231,33 @@ private slots:
               QStringLiteral("último seq %1").arg(input.journalSeq)})
             QVERIFY2(text.contains(expected), qPrintable(expected));
         QVERIFY(input.journalSeq > 0);
+    }
+
+    // Everyone's timesheet from the report options window: the active employees, and one no
+    // longer active who has marks in the period, each on pages of their own, by name.
+    void espelhoOfEveryoneFromTheOptionsWindow()
+    {
+        const int carla = db.addEmployee("Carla Dias", "", "N");
+        db.addPunch(carla, "Carla Dias", QDate(2026, 3, 2), "08:00:00");
+        FakeMessages boxes;
+        TOpPontoFunc options(*m_workstation);
+        options.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&options));
+        options.DTI->setDate(QDate(2026, 3, 1));
+        options.DTF->setDate(QDate(2026, 3, 31));
+        clickThrough(options.CheckBoxTodos);
+        QVERIFY(options.CheckBoxTodos->isChecked());
+        clickThrough(options.BitBtnEspelho);
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        const QList<ReportPreview*> previews = openPreviews();
+        QCOMPARE(previews.size(), 1);
+        QStringList people;
+        for (const ReportPage& page : previews[0]->pages())
+            if (page.find("EspelhoPage")->text.startsWith(QStringLiteral("Página 1 de")))
+                people << page.find("EspelhoEmployee")->text.section(QStringLiteral("   "), 0, 0);
+        QCOMPARE(people, (QStringList{"Trabalhador: Ana Lima", "Trabalhador: Bruno Souza",
+                                      "Trabalhador: Carla Dias"}));
+        previews[0]->close();
     }
 
     // At the terminal the receipt shows after the punch, in plain text, and goes after some
