@@ -48,21 +48,27 @@ QVector<QPair<QString, QString>> fields(const PunchReceipt& receipt, const Emplo
 {
     const QString id = employer.kind == 2 ? DocumentText::cpf(employer.document)
                                           : DocumentText::cnpj(employer.document);
-    return {
+    QVector<QPair<QString, QString>> fields{
         {QStringLiteral("NSR"), QStringLiteral("%1").arg(receipt.nsr, 9, 10, QLatin1Char('0'))},
         {QStringLiteral("Empregador"), orMissing(employer.legalName)},
         {employer.kind == 2 ? QStringLiteral("CPF do empregador")
                             : QStringLiteral("CNPJ do empregador"),
-         orMissing(id)},
+         orMissing(id)}};
+    // The employer's other number only when it has one.
+    if (!employer.cno.isEmpty())
+        fields.push_back({QStringLiteral("CNO"), employer.cno});
+    if (!employer.caepf.isEmpty())
+        fields.push_back({QStringLiteral("CAEPF"), employer.caepf});
+    fields += {
         {QStringLiteral("Local de trabalho"), orMissing(employer.workplace)},
         {QStringLiteral("Trabalhador"), orMissing(receipt.name)},
         {QStringLiteral("CPF do trabalhador"), orMissing(DocumentText::cpf(receipt.cpf))},
-        {QStringLiteral("Data e hora da marcação"), DocumentText::date(receipt.date) +
-                                                        QStringLiteral(" ") +
-                                                        DocumentText::clock(receipt.time)},
+        {QStringLiteral("Data e hora da marcação"),
+         DocumentText::date(receipt.date) + u' ' + DocumentText::clock(receipt.time)},
         {QStringLiteral("Registro do programa no INPI"), orMissing(employer.inpi)},
         {QStringLiteral("Código hash (SHA-256)"), receipt.hash},
     };
+    return fields;
 }
 
 QVector<ReportPage> pages(const QVector<PunchReceipt>& receipts, const EmployerRecord& employer)

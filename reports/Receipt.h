@@ -18,8 +18,9 @@ extern const QString Title; // "Comprovante de Registro de Ponto do Trabalhador"
 inline constexpr QSizeF PageSize{302.36, 566.93};
 QPageLayout pageLayout();
 
-// The receipt's fields in the order printed, each a label and its value. A field the
-// registry does not have yet reads "não informado".
+// The receipt's fields in the order printed, each a label and its value; the CNO or the CAEPF
+// only when the employer has one. A field the registry does not have yet reads "não
+// informado".
 QVector<QPair<QString, QString>> fields(const PunchReceipt& receipt,
                                         const EmployerRecord& employer);
 // One page per receipt, in the order given.

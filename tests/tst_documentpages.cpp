@@ -302,7 +302,8 @@ private slots:
         QVERIFY2(info.contains("Page size:       227 x 425 pts"), qPrintable(info)); // 80 x 150 mm
     }
 
-    // A registry without the employer's row still gives a receipt that says what is missing.
+    // A registry without the employer's row still gives a receipt that says what is missing;
+    // the employer's CNO shows when it has one.
     void receiptWithoutEmployer()
     {
         const auto fields = Receipt::fields(receipt(1, "08:00:00"), EmployerRecord{});
@@ -312,6 +313,14 @@ private slots:
                 missing << label;
         QCOMPARE(missing, (QStringList{"Empregador", "CNPJ do empregador", "Local de trabalho",
                                        "Registro do programa no INPI"}));
+
+        EmployerRecord withCno = employer();
+        withCno.cno = "123456789012";
+        QStringList labels;
+        for (const auto& [label, value] : Receipt::fields(receipt(1, "08:00:00"), withCno))
+            labels << label + u'=' + value;
+        QVERIFY(labels.contains("CNO=123456789012"));
+        QVERIFY(!labels.join(u' ').contains("CAEPF"));
     }
 };
 
