@@ -1,6 +1,7 @@
 // ponto-admin: sets up a database server for the time clock (tables, routines, the
 // workstation account and the rights) and keeps its supervisors. Speaks Portuguese; exits 0
 // on success, 1 with one sentence on standard error otherwise, 2 for a wrong command line.
+#include "admin/EspelhoCommand.h"
 #include "admin/LegalCommands.h"
 #include "admin/ScheduleCommands.h"
 
@@ -69,6 +70,9 @@ Comandos de horários, banco de horas e feriados (com a conta de um supervisor):
                           escreve na saída a apuração (CSV com ;, uma linha por data):
                           previsto, trabalhado, noturno, extras, faltas, banco e
                           ocorrências; durações em H:MM:SS, ou em segundos com --segundos
+  espelho --de AAAA-MM-DD --ate AAAA-MM-DD [--funcionario CODIGO] --saida ARQ.pdf
+                          grava o espelho de ponto do período em PDF: do funcionário, ou de
+                          todos (os ativos e quem tem marcações no período) num documento
 
 Registros legais (com a conta de um supervisor; supervisor cpf, com a do administrador):
   empresa --cnpj N | --cpf N [--cno N | --caepf N] --razao T --local T [--inpi N]
@@ -210,7 +214,8 @@ int run(QStringList args)
             renew = true;
         } else if (arg.startsWith(QLatin1String("--")) &&
                    (ScheduleCommands::valueOptions().contains(bare) ||
-                    LegalCommands::valueOptions().contains(bare))) {
+                    LegalCommands::valueOptions().contains(bare) ||
+                    EspelhoCommand::valueOptions().contains(bare))) {
             named.insert(bare, value());
         } else if (arg.startsWith(QLatin1String("--")) &&
                    ScheduleCommands::flagOptions().contains(bare) && !attached) {
@@ -231,7 +236,8 @@ int run(QStringList args)
                              (words.size() == 4 && words[1] == QLatin1String("cpf")));
     const bool verify = words == QStringList{QStringLiteral("verificar")};
     const bool legalCommand = LegalCommands::handles(words);
-    const bool scheduleCommand = ScheduleCommands::handles(words) || legalCommand;
+    const bool espelhoCommand = EspelhoCommand::handles(words);
+    const bool scheduleCommand = ScheduleCommands::handles(words) || legalCommand || espelhoCommand;
     if (!scheduleCommand && !named.isEmpty())
         throw Failure{
             QStringLiteral("A opção --%1 não serve a este comando.").arg(named.keys().constFirst()),
@@ -265,6 +271,8 @@ int run(QStringList args)
             dm.connectAs(settings);
             if (legalCommand)
                 return LegalCommands::run(dm, words, named, out(), askHidden);
+            if (espelhoCommand)
+                return EspelhoCommand::run(dm, named, out());
             return ScheduleCommands::run(dm, words, named, out());
         } catch (const ScheduleCommands::CommandLineError& error) {
             throw Failure{error.text, 2};
@@ -417,7 +425,7 @@ int run(QStringList args)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = EspelhoCommand::application(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     int code = 0;

@@ -1,7 +1,7 @@
 #pragma once
-// Data floor (db/): db/schema.sql, db/routines.sql, db/journal.sql, db/horarios.sql and
-// db/legal.sql as built into the program, for `ponto-admin instalar` (the build writes them from
-// the files).
+// Data floor (db/): db/schema.sql, db/routines.sql, db/journal.sql, db/horarios.sql,
+// db/legal.sql and db/documentos.sql as built into the program, for `ponto-admin instalar`
+// (the build writes them from the files).
 
 namespace InstallSql {
 
@@ -10,5 +10,6 @@ extern const char* const routines;
 extern const char* const journal;
 extern const char* const horarios;
 extern const char* const legal;
+extern const char* const documentos;
 
 } // namespace InstallSql

@@ -131,6 +131,8 @@ void Installation::installSchema()
         run(statement);
     for (const QString& statement : statementsOf(QString::fromUtf8(InstallSql::legal), ";;"))
         run(statement);
+    for (const QString& statement : statementsOf(QString::fromUtf8(InstallSql::documentos), ";;"))
+        run(statement);
     run(QStringLiteral("CALL ponto_registro_afd_preencher()"));
 }
 
@@ -200,7 +202,9 @@ void Installation::grantWorkstationRights(const QString& user, const QString& ho
     for (const char* table : IdentificationTables)
         run(QStringLiteral("GRANT SELECT ON %1.`%2` TO %3").arg(db, QLatin1String(table), to));
     run(QStringLiteral("GRANT SELECT, UPDATE ON %1.`pontocontadortemp_vez` TO %2").arg(db, to));
-    for (const char* routine : {"ponto_bater", "ponto_lista", "ponto_registro_ultimo"})
+    // The receipts and the timesheet's marks, read from the journal by their routines.
+    for (const char* routine : {"ponto_bater", "ponto_lista", "ponto_registro_ultimo",
+                                "ponto_comprovantes", "ponto_espelho_marcacoes"})
         run(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1.`%2` TO %3")
                 .arg(db, QLatin1String(routine), to));
 }

@@ -159,6 +159,8 @@ PunchAttempt PontoGateway::punch(const QString& typed, const QString& token)
     attempt.rows = listRows(results[1]);
     if (results[2].next())
         attempt.photo = results[2].value(QStringLiteral("foto")).toByteArray();
+    if (results.size() > 3 && results[3].next())
+        attempt.receipt = DocumentGateway::receiptOf(results[3]);
     return attempt;
 }
 

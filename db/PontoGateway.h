@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include "db/DatabaseError.h"
+#include "db/DocumentGateway.h"
 #include "db/UDm.h"
 
 #include <optional>
@@ -30,8 +31,8 @@ struct PunchRow
 
 // What the punch routine gave: the outcome (0 blank, 1 day limit, 2 not found, 3 stored,
 // 4 refused for too many unknown keys from this host), the server's date and the key it
-// used, the day's punches of the key (without photos), the new punch with its photo, and the
-// server's clock as the answer left it.
+// used, the day's punches of the key (without photos), the new punch with its photo and its
+// receipt, and the server's clock as the answer left it.
 struct PunchAttempt
 {
     int outcome = 0;
@@ -40,6 +41,7 @@ struct PunchAttempt
     int id = 0;
     QVector<PunchRow> rows;
     QByteArray photo;
+    std::optional<PunchReceipt> receipt; // an original mark's, when one was stored
     QDateTime serverNow;
 };
 

@@ -7,7 +7,8 @@ DELIMITER ;;
 DROP PROCEDURE IF EXISTS ponto_bater
 ;;
 -- One punch attempt: the typed text and the attempt's token in; the outcome, the server's
--- moment, the day's list of the key and the new punch's photo out, in one round trip.
+-- moment, the day's list of the key, the new punch's photo and its receipt out, in one round
+-- trip.
 -- Outcome: 0 blank, 1 four punches today already, 2 no employee or two with the password,
 -- 3 stored, 4 refused: ten unknown keys came from this client host within a minute. A token
 -- already known gives the answer of its first call and stores nothing; a call whose token is
@@ -112,6 +113,9 @@ BEGIN
       SELECT id, codigofuncionario, nomefuncionario, data, c, dataprocessamento, hora
         FROM ponto WHERE data = dia AND senha = chave;
       SELECT id, foto FROM ponto WHERE id = novo;
+      -- The new punch's receipt, as the journal recorded it in the punch's own transaction.
+      SELECT nsr, data, hora, cpf, nomefuncionario, hash_afd, gravado_em FROM ponto_registro
+       WHERE ponto_id = novo AND evento = 'marcacao_original' ORDER BY seq DESC LIMIT 1;
     END IF;
   END IF;
   SET time_zone = zona;

@@ -74,6 +74,7 @@ int PunchList::record(const QString& typed)
         return againAfterConflicts([&] { return m_ponto.punch(typed, token); });
     };
     PunchAttempt attempt;
+    m_lastReceipt.reset();
     try {
         attempt = call();
     } catch (const DatabaseError& error) {
@@ -91,6 +92,8 @@ int PunchList::record(const QString& typed)
         }
     }
     measured(attempt.serverNow);
+    if (attempt.outcome == 3)
+        m_lastReceipt = attempt.receipt;
     if (attempt.outcome == 0 || attempt.outcome == 4)
         return attempt.outcome; // the list stays as it was
     // The date is the server's: the list goes on showing it after midnight.

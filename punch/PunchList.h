@@ -41,6 +41,9 @@ public:
     // link was lost is sent once more, as the same attempt, on a new link; when that gets no
     // answer either, the error says that the punch may be stored.
     int record(const QString& typed);
+    // The receipt of the punch the last record() stored; none after any other outcome, or
+    // when the server did not record the punch as an original mark.
+    const std::optional<PunchReceipt>& lastReceipt() const { return m_lastReceipt; }
     // The server's clock minus this workstation's, as last measured (at a punch or a
     // re-reading); nullopt before the first.
     std::optional<qint64> serverOffsetMs() const { return m_serverOffsetMs; }
@@ -81,4 +84,5 @@ private:
     int m_current = -1;
     const Clock& m_clock;
     std::optional<qint64> m_serverOffsetMs;
+    std::optional<PunchReceipt> m_lastReceipt;
 };

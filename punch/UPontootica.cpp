@@ -2,13 +2,16 @@
 
 #include "correction/ULiberacao.h"
 #include "db/AppError.h"
+#include "db/DocumentGateway.h"
 #include "db/Formats.h"
 #include "db/ServerGreeting.h"
 #include "db/UDm.h"
 #include "punch/MultiSortProxy.h"
 #include "punch/PunchList.h"
 #include "punch/PunchRecorder.h"
+#include "punch/UComprovantes.h"
 #include "registry/UCadastro.h"
+#include "reports/Receipt.h"
 #include "reports/UOpPontoFunc.h"
 #include "ui/Artwork.h"
 #include "ui/Messages.h"
@@ -26,6 +29,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,7 +70,8 @@ TFrmPontootica::TFrmPontootica(TDM& dm, QWidget* parent, const Clock& clock)
     setTabOrder(SpeedButton2, TSpeedButton);
     setTabOrder(TSpeedButton, TSpeedButton11);
     setTabOrder(TSpeedButton11, btnCadastro);
-    setTabOrder(btnCadastro, CRDBGrid1);
+    setTabOrder(btnCadastro, btnComprovantes);
+    setTabOrder(btnComprovantes, CRDBGrid1);
 
     ignoreEnterAndEscape(this); // no default or cancel button: Enter does not punch
 
@@ -73,6 +79,9 @@ TFrmPontootica::TFrmPontootica(TDM& dm, QWidget* parent, const Clock& clock)
     refreshTimer->setInterval(RefreshIntervalMs);
     clockTimer = new QTimer(this);
     clockTimer->setInterval(250); // a second's change shows within a quarter of it
+    receiptTimer = new QTimer(this);
+    receiptTimer->setSingleShot(true);
+    receiptTimer->setInterval(ReceiptShowMs);
 
     connectHandlers();
     FormCreate();
@@ -120,6 +129,10 @@ void TFrmPontootica::buildButtonBand()
     btnCadastro = speedButton(GroupBox1, QStringLiteral("btnCadastro"), QStringLiteral("Cadastro"),
                               Artwork::badge(35), QRect(756, 8, 80, 80));
     btnCadastro->setFont(regular);
+    btnComprovantes =
+        speedButton(GroupBox1, QStringLiteral("btnComprovantes"), QStringLiteral("Comprovantes"),
+                    Artwork::receipt(35), QRect(840, 8, 80, 80));
+    btnComprovantes->setFont(regular);
     // The time a punch now would get, under the password.
     lblRelogio = placedLabel(GroupBox1, QStringLiteral("lblRelogio"), {}, QRect(274, 60, 215, 16),
                              pixelFont(QStringLiteral("Arial"), 14, true));
@@ -158,6 +171,59 @@ void TFrmPontootica::buildDetailArea()
     DBImage1->setGeometry(640, 8, 160, 137);
     DBImage1->setFrameStyle(QFrame::Box | QFrame::Plain);
     DBImage1->setAlignment(Qt::AlignCenter); // own size, centred, never stretched
+
+    // Beside the date and time, under the photo: where the detail area has room at any size.
+    frmComprovante = new QFrame(Panel3);
+    frmComprovante->setObjectName(QStringLiteral("frmComprovante"));
+    frmComprovante->setAutoFillBackground(true);
+    frmComprovante->setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto* receiptLayout = new QVBoxLayout(frmComprovante);
+    receiptLayout->setContentsMargins(10, 6, 10, 6);
+    receiptLayout->setSpacing(4);
+    lblComprovanteTitulo = new QLabel(Receipt::Title, frmComprovante);
+    lblComprovanteTitulo->setObjectName(QStringLiteral("lblComprovanteTitulo"));
+    lblComprovanteTitulo->setFont(pixelFont(QStringLiteral("Arial"), 14, true));
+    lblComprovante = new QLabel(frmComprovante);
+    lblComprovante->setObjectName(QStringLiteral("lblComprovante"));
+    lblComprovante->setTextFormat(Qt::PlainText); // names and places come from the registry
+    lblComprovante->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblComprovante->setFont(pixelFont(QStringLiteral("Arial"), 12));
+    receiptLayout->addWidget(lblComprovanteTitulo);
+    receiptLayout->addWidget(lblComprovante, 1);
+    frmComprovante->hide();
+    Panel3->installEventFilter(this);
+}
+
+void TFrmPontootica::placeReceipt()
+{
+    // Under the photo, beside the date and time; as tall as its lines where there is room.
+    const int top = DBImage1->geometry().bottom() + 6;
+    frmComprovante->setGeometry(
+        200, top, Panel3->width() - 210,
+        std::min(frmComprovante->sizeHint().height(), Panel3->height() - top - 4));
+}
+
+void TFrmPontootica::showReceipt()
+{
+    const std::optional<PunchReceipt>& receipt = MyPonto->lastReceipt();
+    if (!receipt) {
+        frmComprovante->hide();
+        return;
+    }
+    // The punch is stored: a failure to read the employer leaves its fields "não informado".
+    EmployerRecord employer;
+    try {
+        employer = DocumentGateway(m_dm).employer();
+    } catch (const AppError&) {
+    }
+    QStringList lines;
+    for (const auto& [label, value] : Receipt::fields(*receipt, employer))
+        lines << label + QStringLiteral(": ") + value;
+    lblComprovante->setText(lines.join(u'\n'));
+    placeReceipt();
+    frmComprovante->show();
+    frmComprovante->raise();
+    receiptTimer->start();
 }
 
 void TFrmPontootica::buildPunchGrid()
@@ -209,6 +275,8 @@ void TFrmPontootica::connectHandlers()
     connect(TSpeedButton, &QToolButton::clicked, this, &TFrmPontootica::TSpeedButtonClick);
     connect(TSpeedButton11, &QToolButton::clicked, this, &TFrmPontootica::TSpeedButton11Click);
     connect(btnCadastro, &QToolButton::clicked, this, &TFrmPontootica::btnCadastroClick);
+    connect(btnComprovantes, &QToolButton::clicked, this, &TFrmPontootica::btnComprovantesClick);
+    connect(receiptTimer, &QTimer::timeout, frmComprovante, &QWidget::hide);
     connect(refreshTimer, &QTimer::timeout, this, &TFrmPontootica::autoRefresh);
     connect(clockTimer, &QTimer::timeout, this, &TFrmPontootica::showServerClock);
     connect(CRDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -283,6 +351,7 @@ QList<QWidget*> TFrmPontootica::detailControls() const
 void TFrmPontootica::SpeedButton2Click()
 {
     guarded([this] {
+        frmComprovante->hide(); // a receipt is shown only with its own punch
         const TPunchOutcome outcome = RecordPunch(*MyPonto, edtLocalizar->text());
         switch (outcome) {
         case prBlank:
@@ -306,6 +375,7 @@ void TFrmPontootica::SpeedButton2Click()
             for (QWidget* control : detailControls())
                 control->show();
             edtLocalizar->clear();
+            showReceipt();
             break;
         case prRefused:
             showExclamation(this, Attention,
@@ -339,6 +409,12 @@ void TFrmPontootica::btnCadastroClick()
         registry.exec();
     });
     dialog.exec();
+}
+
+void TFrmPontootica::btnComprovantesClick()
+{
+    TFrmComprovantes receipts(m_dm, this);
+    receipts.exec();
 }
 
 void TFrmPontootica::Panel5Click()
@@ -405,6 +481,8 @@ bool TFrmPontootica::CRDBGrid1KeyDown(QKeyEvent* event)
 
 bool TFrmPontootica::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Panel3 && event->type() == QEvent::Resize)
+        placeReceipt();
     if (watched == CRDBGrid1 && event->type() == QEvent::KeyPress &&
         CRDBGrid1KeyDown(static_cast<QKeyEvent*>(event)))
         return true;
@@ -421,5 +499,6 @@ void TFrmPontootica::FormClose()
 {
     refreshTimer->stop();
     clockTimer->stop();
+    receiptTimer->stop();
     MyPonto->close();
 }

@@ -10,6 +10,7 @@ class TDM;
 class MultiSortProxy;
 class Panel;
 class PunchList;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,8 @@ class TFrmPontootica : public QDialog
 
 public:
     static constexpr int RefreshIntervalMs = 15000;
+    // How long a punch's receipt stays beside the detail area.
+    static constexpr int ReceiptShowMs = 10000;
 
     // The clock is the workstation's: the server's time is shown from its offset to it.
     explicit TFrmPontootica(TDM& dm, QWidget* parent = nullptr, const Clock& clock = systemClock());
@@ -45,6 +48,7 @@ public:
     QToolButton* TSpeedButton = nullptr;
     QToolButton* TSpeedButton11 = nullptr;
     QToolButton* btnCadastro = nullptr;
+    QToolButton* btnComprovantes = nullptr;
     QLabel* lblRelogio = nullptr;      // the server's date and time, running
     QLabel* lblAvisoRelogio = nullptr; // shown when this workstation's clock is off
     QWidget* Panel3 = nullptr;
@@ -55,6 +59,10 @@ public:
     QLabel* DBText2 = nullptr;
     QLabel* DBText3 = nullptr;
     QLabel* DBImage1 = nullptr;
+    QFrame* frmComprovante = nullptr; // the last punch's receipt, for ReceiptShowMs
+    QLabel* lblComprovanteTitulo = nullptr;
+    QLabel* lblComprovante = nullptr;
+    QTimer* receiptTimer = nullptr;
     QGroupBox* GroupBox2 = nullptr;
     QTableView* CRDBGrid1 = nullptr;
     QLabel* CRDBGrid1Status = nullptr;
@@ -69,6 +77,7 @@ private slots:
     void TSpeedButtonClick();
     void TSpeedButton11Click();
     void btnCadastroClick();
+    void btnComprovantesClick();
     void Panel5Click();
     void autoRefresh();
 
@@ -93,6 +102,9 @@ private:
     void showCurrentInGrid();
     void updateStatusLine();
     void showServerClock();
+    // The receipt of the punch just stored, for some seconds; nothing when there is none.
+    void showReceipt();
+    void placeReceipt();
 
     MultiSortProxy* m_sorted = nullptr;
     struct PhotoShown

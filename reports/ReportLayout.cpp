@@ -67,12 +67,12 @@ private:
 ReportItem text(const QString& name, QRectF rect, const QString& value, int pixels = 13,
                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
-    return {ReportItem::Text, name, rect, value, pixels, alignment};
+    return {ReportItem::Text, name, rect, value, pixels, alignment, false};
 }
 
 ReportItem line(const QString& name, qreal top)
 {
-    return {ReportItem::Line, name, QRectF(0, top, ReportLayout::BandWidth, 0), {}, 0, {}};
+    return {ReportItem::Line, name, QRectF(0, top, ReportLayout::BandWidth, 0), {}, 0, {}, false};
 }
 
 QVector<ReportItem> columnHeader()

@@ -22,6 +22,7 @@ struct ReportItem
     QString text;
     int fontPixels = 13;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool bold = false;
 };
 
 struct ReportPage

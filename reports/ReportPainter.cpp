@@ -19,6 +19,7 @@ void paintPage(QPainter& painter, const ReportPage& page)
         }
         QFont font(QStringLiteral("Arial")); // Liberation Sans where Arial is missing
         font.setPixelSize(item.fontPixels);
+        font.setBold(item.bold);
         painter.setFont(font);
         // Elements grow with their text: nothing is clipped to the design width.
         painter.drawText(item.rect, int(item.alignment) | Qt::TextDontClip | Qt::TextSingleLine,
@@ -50,10 +51,11 @@ bool paint(QPagedPaintDevice& device, int resolution, const QVector<ReportPage>&
     return painter.end();
 }
 
-bool writePdf(const QString& path, const QVector<ReportPage>& pages, const QString& title)
+bool writePdf(const QString& path, const QVector<ReportPage>& pages, const QString& title,
+              const QPageLayout& layout)
 {
     QPdfWriter writer(path);
-    writer.setPageLayout(pageLayout());
+    writer.setPageLayout(layout);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Ponto"));
     return paint(writer, writer.resolution(), pages);

@@ -3,7 +3,8 @@
 
 #include "reports/ReportLayout.h"
 
-class QPageLayout;
+#include <QPageLayout>
+
 class QPainter;
 class QPagedPaintDevice;
 
@@ -16,7 +17,8 @@ void paintPage(QPainter& painter, const ReportPage& page);
 // Prints every page on a paged device (a printer or a PDF writer) set to pageLayout().
 bool paint(QPagedPaintDevice& device, int resolution, const QVector<ReportPage>& pages);
 extern const QString ReportTitle;
+// The pages in a PDF file; the page layout is the period report's unless given.
 bool writePdf(const QString& path, const QVector<ReportPage>& pages,
-              const QString& title = ReportTitle);
+              const QString& title = ReportTitle, const QPageLayout& layout = pageLayout());
 
 } // namespace ReportPainter

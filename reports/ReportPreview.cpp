@@ -9,14 +9,16 @@
 #include <QStyle>
 #include <QToolBar>
 
-ReportPreview::ReportPreview(QVector<ReportPage> pages, QWidget* parent, const QString& title)
-    : QPrintPreviewDialog(parent), m_pages(std::move(pages))
+ReportPreview::ReportPreview(QVector<ReportPage> pages, QWidget* parent, const QString& title,
+                             const QPageLayout& layout, const QString& fileName)
+    : QPrintPreviewDialog(parent), m_pages(std::move(pages)), m_layout(layout),
+      m_fileName(fileName.isEmpty() ? QStringLiteral("relatorio-ponto.pdf") : fileName)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::NonModal);
     setWindowTitle(title.isEmpty() ? ReportPainter::ReportTitle : title);
     printer()->setFullPage(true); // the dialog's own printer
-    printer()->setPageLayout(ReportPainter::pageLayout());
+    printer()->setPageLayout(m_layout);
     printer()->setDocName(windowTitle());
     connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreview::paintPages);
 
@@ -28,9 +30,10 @@ ReportPreview::ReportPreview(QVector<ReportPage> pages, QWidget* parent, const Q
     resize(1100, 800);
 }
 
-ReportPreview* ReportPreview::open(QVector<ReportPage> pages, const QString& title)
+ReportPreview* ReportPreview::open(QVector<ReportPage> pages, const QString& title,
+                                   const QPageLayout& layout, const QString& fileName)
 {
-    auto* preview = new ReportPreview(std::move(pages), nullptr, title);
+    auto* preview = new ReportPreview(std::move(pages), nullptr, title, layout, fileName);
     preview->show();
     preview->raise();
     preview->activateWindow();
@@ -45,11 +48,10 @@ void ReportPreview::paintPages(QPrinter* printer)
 
 void ReportPreview::savePdf()
 {
-    const QString path =
-        chooseFileToWrite(this, FileWriter::Anyone, QStringLiteral("Salvar como PDF"),
-                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                              QStringLiteral("/relatorio-ponto.pdf"),
-                          QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
-    if (!path.isEmpty() && !ReportPainter::writePdf(path, m_pages, windowTitle()))
+    const QString path = chooseFileToWrite(
+        this, FileWriter::Anyone, QStringLiteral("Salvar como PDF"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' + m_fileName,
+        QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+    if (!path.isEmpty() && !ReportPainter::writePdf(path, m_pages, windowTitle(), m_layout))
         reportError(QStringLiteral("Não foi possível gravar %1").arg(path));
 }

@@ -2,7 +2,9 @@
 // Windows floor (reports/): the report's preview window.
 
 #include "reports/ReportLayout.h"
+#include "reports/ReportPainter.h"
 
+#include <QPageLayout>
 #include <QPrintPreviewDialog>
 
 class QPrinter;
@@ -15,12 +17,17 @@ class ReportPreview : public QPrintPreviewDialog
     Q_OBJECT
 
 public:
+    // The page layout and the PDF's suggested file name are the period report's unless given.
     explicit ReportPreview(QVector<ReportPage> pages, QWidget* parent = nullptr,
-                           const QString& title = {});
+                           const QString& title = {},
+                           const QPageLayout& layout = ReportPainter::pageLayout(),
+                           const QString& fileName = {});
 
     // A new preview of the pages in front, with the keyboard. No parent and no modality: it
     // takes input while the windows that opened it are open, and outlives them.
-    static ReportPreview* open(QVector<ReportPage> pages, const QString& title = {});
+    static ReportPreview* open(QVector<ReportPage> pages, const QString& title = {},
+                               const QPageLayout& layout = ReportPainter::pageLayout(),
+                               const QString& fileName = {});
 
     const QVector<ReportPage>& pages() const { return m_pages; }
     void savePdf();
@@ -29,4 +36,6 @@ private:
     void paintPages(QPrinter* printer);
 
     QVector<ReportPage> m_pages;
+    QPageLayout m_layout;
+    QString m_fileName;
 };

@@ -3,6 +3,8 @@
 #include "db/EmployeeList.h"
 #include "db/Journal.h"
 #include "db/UDm.h"
+#include "reports/EspelhoSource.h"
+#include "reports/ReportPreview.h"
 #include "reports/URptPonto.h"
 #include "timesheet/ApuracaoSource.h"
 #include "timesheet/DaySheetBuilder.h"
@@ -70,6 +72,11 @@ TOpPontoFunc::TOpPontoFunc(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     BitBtnPlanilha->setObjectName(QStringLiteral("BitBtnPlanilha"));
     BitBtnPlanilha->setGeometry(240, 64, 125, 25);
     BitBtnPlanilha->setAutoDefault(false);
+    BitBtnEspelho = new QPushButton(Artwork::document(QSize(14, 16)),
+                                    QStringLiteral("Espe&lho de ponto"), this);
+    BitBtnEspelho->setObjectName(QStringLiteral("BitBtnEspelho"));
+    BitBtnEspelho->setGeometry(8, 80, 140, 25);
+    BitBtnEspelho->setAutoDefault(false);
 
     // The controls of the first version keep their order; the new ones come after them.
     setTabOrder(RxLookupEdit1, DTI);
@@ -78,11 +85,13 @@ TOpPontoFunc::TOpPontoFunc(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, CheckBoxTodos);
     setTabOrder(CheckBoxTodos, BitBtnPlanilha);
+    setTabOrder(BitBtnPlanilha, BitBtnEspelho);
 
     connect(CheckBoxTodos, &QCheckBox::toggled, RxLookupEdit1,
             [this](bool everyone) { RxLookupEdit1->setEnabled(!everyone); });
     connect(BitBtn1, &QPushButton::clicked, this, &TOpPontoFunc::BitBtn1Click);
     connect(BitBtnPlanilha, &QPushButton::clicked, this, &TOpPontoFunc::BitBtnPlanilhaClick);
+    connect(BitBtnEspelho, &QPushButton::clicked, this, &TOpPontoFunc::BitBtnEspelhoClick);
     connect(MyCarro, &EmployeeList::refreshFailed, this, &reportError);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject); // Esc does the same
     FormCreate();
@@ -251,4 +260,37 @@ void TOpPontoFunc::BitBtnPlanilhaClick()
     });
     BitBtn1->setEnabled(true);
     BitBtnPlanilha->setEnabled(true);
+}
+
+void TOpPontoFunc::BitBtnEspelhoClick()
+{
+    const QDate first = DTI->date(), last = DTF->date();
+    if (last < first) {
+        showExclamation(this, QStringLiteral("Atenção"),
+                        QStringLiteral("A data final vem antes da data inicial."));
+        return;
+    }
+    BitBtn1->setEnabled(false);
+    BitBtnEspelho->setEnabled(false);
+    guarded([&] {
+        QVector<PunchingEmployee> employees;
+        if (CheckBoxTodos->isChecked()) {
+            employees = EspelhoSource::everyone(m_dm, first, last);
+        } else {
+            MyCarro->openIfClosed();
+            if (MyCarro->currentCode() > 0)
+                employees = {{MyCarro->currentCode(), MyCarro->currentName()}};
+        }
+        if (employees.isEmpty()) {
+            showExclamation(this, QStringLiteral("Atenção"),
+                            QStringLiteral("Escolha o funcionário, ou marque Todos os "
+                                           "funcionários."));
+            return;
+        }
+        ReportPreview::open(Espelho::prepare(EspelhoSource::document(m_dm, employees, first, last)),
+                            Espelho::Title, ReportPainter::pageLayout(),
+                            QStringLiteral("espelho-de-ponto.pdf"));
+    });
+    BitBtn1->setEnabled(true);
+    BitBtnEspelho->setEnabled(true);
 }

@@ -15,7 +15,7 @@ class QLabel;
 class QPushButton;
 
 // The period report options window: one employee or all and a period, then the report's
-// preview; or the same day sheets as a spreadsheet file.
+// preview; or the same day sheets as a spreadsheet file; or the monthly timesheet's preview.
 class TOpPontoFunc : public QDialog
 {
     Q_OBJECT
@@ -37,6 +37,7 @@ public:
     QPushButton* BitBtn2 = nullptr;
     QCheckBox* CheckBoxTodos = nullptr;    // "Todos os funcionários"
     QPushButton* BitBtnPlanilha = nullptr; // "&Exportar planilha"
+    QPushButton* BitBtnEspelho = nullptr;  // "Espe&lho de ponto"
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,6 +46,7 @@ protected:
 private slots:
     void BitBtn1Click();
     void BitBtnPlanilhaClick();
+    void BitBtnEspelhoClick();
 
 private:
     void FormCreate();

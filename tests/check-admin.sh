@@ -115,6 +115,27 @@ out=$(sup apurar --funcionario 50 --de 2026-04-03 --ate 2026-04-03 --segundos | 
 [ "$out" = "feriado;7200" ] || fail "Sexta-feira Santa: $out"
 ok "apurar: tolerância, intervalo, noturno reduzido, falta, banco e feriado, byte a byte"
 
+pdf="${TMPDIR:-/tmp}/espelho_$$.pdf"
+out=$(sup espelho --funcionario 50 --de 2026-03-02 --ate 2026-03-04 --saida "$pdf") ||
+  fail "espelho: $out"
+grep -q "gravado em $pdf: 1 funcionário, 1 página" <<<"$out" || fail "espelho disse: $out"
+text=$(pdftotext -layout "$pdf" -)
+for expected in "Espelho de Ponto do período de 02/03/2026 a 04/03/2026" "Página 1 de 1" \
+  "Trabalhador: Bia" "Totais do período" "Empregador:" "Diário de registros ao emitir: último seq"; do
+  grep -qF "$expected" <<<"$text" || fail "o espelho não tem \"$expected\": $text"
+done
+for wrong in "--de 2026-03-04 --ate 2026-03-02 --saida $pdf" "--de 2026-03-02 --ate 2026-03-04" \
+  "--de 2026-13-01 --ate 2026-03-04 --saida $pdf" "--de 2026-03-02 --ate 2026-03-04 --saida $pdf --segundos"; do
+  # shellcheck disable=SC2086
+  out=$(sup espelho $wrong 2>&1)
+  code=$?
+  [ "$code" -eq 2 ] && [ "$(wc -l <<<"$out")" -eq 1 ] || fail "espelho $wrong: saída $code, $out"
+done
+out=$(sup espelho --funcionario 999 --de 2026-03-02 --ate 2026-03-04 --saida "$pdf" 2>&1)
+[ $? -eq 1 ] && [ "$(wc -l <<<"$out")" -eq 1 ] || fail "espelho de quem não existe: $out"
+rm -f "$pdf"
+ok "espelho: PDF com cabeçalho, páginas, totais, assinaturas e diário; linha de comando errada: saída 2"
+
 # The server keeps the rules whatever tool writes.
 out=$(as_sup -e "INSERT INTO banco_lancamento (codigofuncionario, data, minutos, motivo)
   VALUES (50, '2026-03-01', 30, 'Folga')" 2>&1) && fail "lançamento com o banco desativado pelo SQL"

@@ -4,11 +4,15 @@
 #include "correction/ULiberacao.h"
 #include "db/UDm.h"
 #include "punch/PunchList.h"
+#include "punch/UComprovantes.h"
 #include "punch/UPontootica.h"
 #include "registry/UCadastro.h"
 #include "registry/UFeriados.h"
 #include "registry/UHorarioBanco.h"
 #include "registry/UHorarios.h"
+#include "reports/Espelho.h"
+#include "reports/EspelhoSource.h"
+#include "reports/Receipt.h"
 #include "reports/ReportPainter.h"
 #include "reports/ReportPreview.h"
 #include "reports/UOpPontoFunc.h"
@@ -23,6 +27,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolButton>
 
 class TestScreenshots : public QObject
@@ -47,6 +52,14 @@ private slots:
         QVERIFY(out.mkpath("."));
         db.sql("INSERT INTO configuracao (Nome) VALUES ('Padaria e Confeitaria São José')");
         code = db.addEmployee("Ana Beatriz Conceição", "1001", "S", samplePhoto("PNG"));
+        // The documents the receipts and the timesheet print.
+        db.sql("INSERT INTO empresa (tipo, documento, razao_social, local_trabalho, inpi, "
+               "desenvolvedor_tipo, desenvolvedor) VALUES (1, '11222333000181', 'Padaria e "
+               "Confeitaria São José Ltda', 'Rua das Flores, 120, Centro, Campinas/SP', "
+               "'BR512026000123', 1, '11222333000181')");
+        db.sql("INSERT INTO funcionario_identificacao VALUES (:c, '52998224725', '2020-03-02', "
+               "'Confeiteira')",
+               {{"c", code}});
         db.addPunch(code, "Ana Beatriz Conceição", QDate::currentDate(), "07:58:12", "1001");
         // A sample month: weekdays of four punches, a short Friday, a forgotten punch.
         for (QDate day(2026, 11, 1); day.month() == 11; day = day.addDays(1)) {
@@ -57,9 +70,16 @@ private slots:
                 times = {"08:00:00", "12:00:00"};
             if (day.day() == 11)
                 times.removeLast();
-            for (const QString& time : times)
+            for (const QString& time : times) {
+                // Recorded as the terminal records them: original marks, each with its NSR.
+                db.sql("SET @ponto_origem = 'terminal'");
                 db.addPunch(code, "Ana Beatriz Conceição", day, time, "1001");
+            }
         }
+        // As if each had been recorded at its own moment: receipts are offered for 48 hours.
+        db.journalBrokenOnPurpose();
+        db.sql("UPDATE ponto_registro SET gravado_em = TIMESTAMP(data, hora) "
+               "WHERE evento = 'marcacao_original'");
         DM = new TDM;
         startDataModule(*DM, db.settings());
     }
@@ -82,7 +102,26 @@ private slots:
         QTest::keyClicks(terminal.edtLocalizar, "1001");
         QTest::mouseClick(terminal.SpeedButton2, Qt::LeftButton);
         QCOMPARE(terminal.MyPonto->count(), 2);
+        QVERIFY(terminal.frmComprovante->isVisible()); // the punch's receipt, for some seconds
         save(&terminal, "punch-terminal");
+    }
+
+    void receiptsWindow()
+    {
+        FakeMessages boxes;
+        TFrmComprovantes receipts(*DM);
+        receipts.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&receipts));
+        save(&receipts, "receipts-window-empty");
+        typeThrough(receipts.edtSenha, "1001");
+        clickThrough(receipts.btnConsultar);
+        QCOMPARE(receipts.gridComprovantes->rowCount(), 1);
+        save(&receipts, "receipts-window");
+        QVERIFY(ReportPainter::writePdf(
+            out.filePath("receipt.pdf"),
+            Receipt::pages(receipts.receipts(), DocumentGateway(*DM).employer()), Receipt::Title,
+            Receipt::pageLayout()));
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
     }
 
     void correctionAfterASearch()
@@ -174,6 +213,25 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&holidays));
         save(&holidays, "holidays-window");
         QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+    }
+
+    void espelhoOfASampleMonth()
+    {
+        const QDate first(2026, 11, 1), last(2026, 11, 30);
+        // With the schedules and the bank of registryWindows. A forgotten punch put in and a double
+        // one taken out, by a supervisor with reasons.
+        TDM supervisor(nullptr, QStringLiteral("screenshots-espelho"));
+        startDataModule(supervisor, db.supervisorSettings());
+        PontoGateway ponto(supervisor);
+        ponto.insertFor(code, {QDate(2026, 11, 11), QString("17:02:00")},
+                        "Esqueceu de bater a saída");
+        const QVector<PunchRow> rows = ponto.selectPeriod(
+            code, QDate(2026, 11, 12), QDate(2026, 11, 12), PontoGateway::PeriodOrder::DateTimeId);
+        QVERIFY(ponto.remove(rows.last(), "Batida em dobro"));
+        const QVector<ReportPage> pages = Espelho::prepare(
+            EspelhoSource::document(*DM, {{code, "Ana Beatriz Conceição"}}, first, last));
+        QVERIFY(pages.size() >= 1);
+        QVERIFY(ReportPainter::writePdf(out.filePath("espelho.pdf"), pages, Espelho::Title));
     }
 
     void connectingWindow()

@@ -114,6 +114,30 @@ QPixmap document(QSize size)
     return pixmap;
 }
 
+QPixmap receipt(int size)
+{
+    // A narrow paper slip with a zigzag foot, as a receipt printer tears it, and its lines.
+    QPixmap pixmap = canvas({size, size});
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal left = size * 0.22, right = size * 0.78, top = size * 0.04, foot = size * 0.9;
+    QPolygonF slip{QPointF(left, top), QPointF(right, top), QPointF(right, foot)};
+    const int teeth = 5;
+    for (int i = 1; i <= 2 * teeth; ++i)
+        slip << QPointF(right - (right - left) * i / (2 * teeth),
+                        i % 2 ? foot + size * 0.06 : foot);
+    p.setPen(QPen(Qt::darkGray, 1));
+    p.setBrush(Qt::white);
+    p.drawPolygon(slip);
+    p.setPen(QPen(Blue, size * 0.04));
+    for (int i = 1; i <= 5; ++i) {
+        const qreal y = top + (foot - top) * i / 6.5;
+        p.drawLine(QPointF(left + size * 0.08, y),
+                   QPointF(right - size * (i == 5 ? 0.25 : 0.08), y));
+    }
+    return pixmap;
+}
+
 QPixmap badge(int size)
 {
     // An employee's badge: a card with a head and shoulders and two lines of text.

@@ -14,6 +14,7 @@ QPixmap punch(int size);          // the terminal's punch button
 QPixmap pencil(int size);         // "Alteração"
 QPixmap document(QSize size);     // "Relatórios"
 QPixmap badge(int size);          // "Cadastro"
+QPixmap receipt(int size);        // "Comprovantes"
 QPixmap check(int size);          // OK
 QPixmap cross(int size);          // Cancel
 QPixmap databaseSearch(int size); // "&Pesquisa"
