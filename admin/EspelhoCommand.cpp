@@ -1,4 +1,5 @@
 #include "admin/EspelhoCommand.h"
+#include "admin/CommandOptions.h"
 
 #include "admin/ScheduleCommands.h"
 
@@ -20,28 +21,13 @@ namespace EspelhoCommand {
 
 namespace {
 
+using CommandOptions::dateOption;
+using CommandOptions::dateWord;
+using CommandOptions::refuseOthers;
+using CommandOptions::required;
+using CommandOptions::wrong;
+
 const QString Command = QStringLiteral("espelho");
-
-[[noreturn]] void wrong(const QString& text)
-{
-    throw ScheduleCommands::CommandLineError{text};
-}
-
-QString required(const QHash<QString, QString>& options, const QString& name)
-{
-    if (!options.contains(name) || options.value(name).isEmpty())
-        wrong(QStringLiteral("Falta a opção --%1 (veja ponto-admin --help).").arg(name));
-    return options.value(name);
-}
-
-QDate dateOption(const QHash<QString, QString>& options, const QString& name)
-{
-    const QString text = required(options, name);
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        wrong(QStringLiteral("Data inválida em --%1: \"%2\" (use AAAA-MM-DD).").arg(name, text));
-    return date;
-}
 
 } // namespace
 

@@ -22,7 +22,7 @@ const QStringList& valueOptions();
 // in the system's fonts; the plain one otherwise.
 std::unique_ptr<QCoreApplication> application(int& argc, char** argv);
 
-// Writes the file and says so on out. Throws ScheduleCommands::CommandLineError for a wrong
+// Writes the file and says so on out. Throws CommandOptions::CommandLineError for a wrong
 // command line, AppError for what the server or the file refused.
 int run(TDM& dm, const QHash<QString, QString>& options, QTextStream& out);
 

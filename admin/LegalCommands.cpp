@@ -1,4 +1,5 @@
 #include "admin/LegalCommands.h"
+#include "admin/CommandOptions.h"
 
 #include "legal/CpfCnpj.h"
 #include "legal/LegalSource.h"
@@ -13,34 +14,11 @@ namespace LegalCommands {
 
 namespace {
 
-[[noreturn]] void wrong(const QString& text)
-{
-    throw CommandLineError{text};
-}
-
-QString required(const QHash<QString, QString>& options, const QString& name)
-{
-    if (!options.contains(name))
-        wrong(QStringLiteral("Falta a opção --%1 (veja ponto-admin --help).").arg(name));
-    return options.value(name);
-}
-
-QDate dateOption(const QHash<QString, QString>& options, const QString& name)
-{
-    const QString text = required(options, name);
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        wrong(QStringLiteral("Data inválida em --%1: \"%2\" (use AAAA-MM-DD).").arg(name, text));
-    return date;
-}
-
-void refuseOthers(const QHash<QString, QString>& options, const QStringList& taken)
-{
-    for (auto it = options.cbegin(); it != options.cend(); ++it) {
-        if (!taken.contains(it.key()))
-            wrong(QStringLiteral("A opção --%1 não serve a este comando.").arg(it.key()));
-    }
-}
+using CommandOptions::dateOption;
+using CommandOptions::dateWord;
+using CommandOptions::refuseOthers;
+using CommandOptions::required;
+using CommandOptions::wrong;
 
 // The typed number checked and as digits; AppError naming the field when it does not hold.
 QString checked(IdKind kind, const QString& typed, const QString& field)

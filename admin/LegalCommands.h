@@ -5,6 +5,8 @@
 // the administrator's) connection through the program's own gateways, so the server's checks
 // and journal treat them as a change made in the registry.
 
+#include "admin/CommandOptions.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -17,10 +19,7 @@ class QTextStream;
 namespace LegalCommands {
 
 // A command line that asks for something the command does not take: exit code 2.
-struct CommandLineError
-{
-    QString text;
-};
+using CommandLineError = CommandOptions::CommandLineError;
 
 // Whether the words name one of these commands ("empresa", "funcionario 3", "afd", ...).
 bool handles(const QStringList& words);

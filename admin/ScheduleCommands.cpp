@@ -1,4 +1,5 @@
 #include "admin/ScheduleCommands.h"
+#include "admin/CommandOptions.h"
 
 #include "timesheet/AdminArguments.h"
 #include "timesheet/ApuracaoCsv.h"
@@ -18,36 +19,13 @@ namespace ScheduleCommands {
 
 namespace {
 
+using CommandOptions::dateOption;
+using CommandOptions::dateWord;
+using CommandOptions::refuseOthers;
+using CommandOptions::required;
+using CommandOptions::wrong;
+
 const char* const WeekdayOptions[] = {"seg", "ter", "qua", "qui", "sex", "sab", "dom"};
-
-[[noreturn]] void wrong(const QString& text)
-{
-    throw CommandLineError{text};
-}
-
-QString required(const QHash<QString, QString>& options, const QString& name)
-{
-    if (!options.contains(name))
-        wrong(QStringLiteral("Falta a opção --%1 (veja ponto-admin --help).").arg(name));
-    return options.value(name);
-}
-
-QDate dateOption(const QHash<QString, QString>& options, const QString& name)
-{
-    const QString text = required(options, name);
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        wrong(QStringLiteral("Data inválida em --%1: \"%2\" (use AAAA-MM-DD).").arg(name, text));
-    return date;
-}
-
-QDate dateWord(const QString& text)
-{
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        wrong(QStringLiteral("Data inválida: \"%1\" (use AAAA-MM-DD).").arg(text));
-    return date;
-}
 
 QString shown(const QDate& date)
 {
@@ -65,14 +43,6 @@ int employeeOption(TDM& dm, const QHash<QString, QString>& options)
     if (!FuncionarioGateway(dm).select(code))
         throw AppError(QStringLiteral("Não há funcionário com o código %1.").arg(code));
     return code;
-}
-
-void refuseOthers(const QHash<QString, QString>& options, const QStringList& taken)
-{
-    for (auto it = options.cbegin(); it != options.cend(); ++it) {
-        if (!taken.contains(it.key()))
-            wrong(QStringLiteral("A opção --%1 não serve a este comando.").arg(it.key()));
-    }
 }
 
 int defineSchedule(TDM& dm, const QString& code, const QHash<QString, QString>& options,

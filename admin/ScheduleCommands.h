@@ -3,6 +3,8 @@
 // supervisor's (or the administrator's) connection through the program's own gateways, so
 // the server's rules and journal treat them as any change made in the registry.
 
+#include "admin/CommandOptions.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -13,10 +15,7 @@ class QTextStream;
 namespace ScheduleCommands {
 
 // A command line that asks for something the command does not take: exit code 2.
-struct CommandLineError
-{
-    QString text;
-};
+using CommandLineError = CommandOptions::CommandLineError;
 
 // Whether the words name one of these commands ("horario definir X", "feriados", ...).
 bool handles(const QStringList& words);

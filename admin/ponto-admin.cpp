@@ -1,6 +1,7 @@
 // ponto-admin: sets up a database server for the time clock (tables, routines, the
 // workstation account and the rights) and keeps its supervisors. Speaks Portuguese; exits 0
 // on success, 1 with one sentence on standard error otherwise, 2 for a wrong command line.
+#include "admin/CommandOptions.h"
 #include "admin/EspelhoCommand.h"
 #include "admin/LegalCommands.h"
 #include "admin/ScheduleCommands.h"
@@ -274,9 +275,7 @@ int run(QStringList args)
             if (espelhoCommand)
                 return EspelhoCommand::run(dm, named, out());
             return ScheduleCommands::run(dm, words, named, out());
-        } catch (const ScheduleCommands::CommandLineError& error) {
-            throw Failure{error.text, 2};
-        } catch (const LegalCommands::CommandLineError& error) {
+        } catch (const CommandOptions::CommandLineError& error) {
             throw Failure{error.text, 2};
         }
     }

@@ -118,13 +118,14 @@ CREATE TRIGGER horario_alteracao_conferida BEFORE UPDATE ON horario FOR EACH ROW
                         NEW.dom)
 ;;
 
-DROP TRIGGER IF EXISTS banco_lancamento_conferido
+DROP PROCEDURE IF EXISTS banco_lancamento_conferir
 ;;
 -- A movement counts only while the bank is on: refused on a date it is off.
-CREATE TRIGGER banco_lancamento_conferido BEFORE INSERT ON banco_lancamento FOR EACH ROW
+CREATE PROCEDURE banco_lancamento_conferir(IN p_codigo INT, IN p_data DATE)
+  READS SQL DATA
 BEGIN
   IF NOT IFNULL((SELECT ativo FROM banco_horas
-                  WHERE codigofuncionario = NEW.codigofuncionario AND desde <= NEW.data
+                  WHERE codigofuncionario = p_codigo AND desde <= p_data
                   ORDER BY desde DESC LIMIT 1), 0) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
       'O banco de horas do funcionário está desativado nessa data: lançamentos só são aceitos com o banco ativo.';
@@ -132,18 +133,17 @@ BEGIN
 END
 ;;
 
+DROP TRIGGER IF EXISTS banco_lancamento_conferido
+;;
+CREATE TRIGGER banco_lancamento_conferido BEFORE INSERT ON banco_lancamento FOR EACH ROW
+  CALL banco_lancamento_conferir(NEW.codigofuncionario, NEW.data)
+;;
+
 DROP TRIGGER IF EXISTS banco_lancamento_alteracao_conferida
 ;;
 CREATE TRIGGER banco_lancamento_alteracao_conferida BEFORE UPDATE ON banco_lancamento
   FOR EACH ROW
-BEGIN
-  IF NOT IFNULL((SELECT ativo FROM banco_horas
-                  WHERE codigofuncionario = NEW.codigofuncionario AND desde <= NEW.data
-                  ORDER BY desde DESC LIMIT 1), 0) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
-      'O banco de horas do funcionário está desativado nessa data: lançamentos só são aceitos com o banco ativo.';
-  END IF;
-END
+  CALL banco_lancamento_conferir(NEW.codigofuncionario, NEW.data)
 ;;
 
 -- The journal: every change of these tables leaves its row, like the punches' own.

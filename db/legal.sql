@@ -111,52 +111,47 @@ CREATE TRIGGER empresa_alteracao_conferida BEFORE UPDATE ON empresa FOR EACH ROW
                         NEW.local_trabalho, NEW.inpi, NEW.desenvolvedor_tipo, NEW.desenvolvedor)
 ;;
 
+DROP PROCEDURE IF EXISTS cpf_conferir
+;;
+-- A CPF of the legal files (NULL for none where the column takes it) with its check digits.
+CREATE PROCEDURE cpf_conferir(IN p_cpf VARCHAR(20) CHARACTER SET utf8mb4,
+                              IN p_mensagem VARCHAR(128) CHARACTER SET utf8mb4)
+  NO SQL
+BEGIN
+  IF p_cpf IS NOT NULL AND NOT cpf_valido(p_cpf) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = p_mensagem;
+  END IF;
+END
+;;
+
 DROP TRIGGER IF EXISTS funcionario_identificacao_inclusao_conferida
 ;;
 CREATE TRIGGER funcionario_identificacao_inclusao_conferida BEFORE INSERT
   ON funcionario_identificacao FOR EACH ROW
-BEGIN
-  IF NEW.cpf IS NOT NULL AND NOT cpf_valido(NEW.cpf) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
-      'O CPF do funcionário não confere com os dígitos verificadores.';
-  END IF;
-END
+  CALL cpf_conferir(NEW.cpf, 'O CPF do funcionário não confere com os dígitos verificadores.')
 ;;
 
 DROP TRIGGER IF EXISTS funcionario_identificacao_alteracao_conferida
 ;;
 CREATE TRIGGER funcionario_identificacao_alteracao_conferida BEFORE UPDATE
   ON funcionario_identificacao FOR EACH ROW
-BEGIN
-  IF NEW.cpf IS NOT NULL AND NOT cpf_valido(NEW.cpf) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
-      'O CPF do funcionário não confere com os dígitos verificadores.';
-  END IF;
-END
+  CALL cpf_conferir(NEW.cpf, 'O CPF do funcionário não confere com os dígitos verificadores.')
 ;;
 
 DROP TRIGGER IF EXISTS supervisor_identificacao_inclusao_conferida
 ;;
 CREATE TRIGGER supervisor_identificacao_inclusao_conferida BEFORE INSERT
   ON supervisor_identificacao FOR EACH ROW
-BEGIN
-  IF NOT cpf_valido(NEW.cpf) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
-      'O CPF do supervisor não confere com os dígitos verificadores.';
-  END IF;
-END
+  CALL cpf_conferir(IFNULL(NEW.cpf, ''),
+                    'O CPF do supervisor não confere com os dígitos verificadores.')
 ;;
 
 DROP TRIGGER IF EXISTS supervisor_identificacao_alteracao_conferida
 ;;
 CREATE TRIGGER supervisor_identificacao_alteracao_conferida BEFORE UPDATE
   ON supervisor_identificacao FOR EACH ROW
-BEGIN
-  IF NOT cpf_valido(NEW.cpf) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
-      'O CPF do supervisor não confere com os dígitos verificadores.';
-  END IF;
-END
+  CALL cpf_conferir(IFNULL(NEW.cpf, ''),
+                    'O CPF do supervisor não confere com os dígitos verificadores.')
 ;;
 
 -- The journal. The employer's row makes a record 2 of the AFD when a field of that record
