@@ -6,6 +6,7 @@
 #include "db/Tables.h"
 #include "db/UDm.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -124,6 +125,8 @@ bool installationLike(const DatabaseError& error)
 PunchAttempt PontoGateway::punch(const QString& typed, const QString& token)
 {
     QList<SqlResult> results;
+    QElapsedTimer sending;
+    sending.start();
     for (int attempt = 1;; ++attempt) {
         try {
             results = callDataset(PunchSql, {{QStringLiteral("digitado"), typed},
@@ -134,8 +137,8 @@ PunchAttempt PontoGateway::punch(const QString& typed, const QString& token)
             // dies, while the routine opens a table or a routine was seen to answer that table
             // or routine as missing, or its body as wrong, and to go on doing so on that
             // connection: the attempt is sent again on a new one, its token keeping it once.
-            // A fault of the installation fails every time and is reported after the last.
-            if (!installationLike(error) || attempt >= MissingTries)
+            // A fault of the installation fails every time and is reported when the time is up.
+            if (!installationLike(error) || sending.elapsed() >= MissingRetryMs)
                 throw;
             m_dm.closeConnection();
             DatabaseError::pauseAfterConflict(attempt);

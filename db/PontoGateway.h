@@ -76,9 +76,11 @@ public:
         DateTime
     };
 
-    // How often punch() sends an attempt that the server answered as if its routine or tables
-    // were broken, each on a new connection.
-    static constexpr int MissingTries = DatabaseError::ConflictTries;
+    // How long punch() goes on sending an attempt that the server answered as if its routine or
+    // tables were broken, each time on a new connection: longer than a restarted cluster node
+    // takes to catch up, during which its work is aborted again and again; under the wait a
+    // user is told of for a silent server.
+    static constexpr int MissingRetryMs = 12000;
 
     explicit PontoGateway(TDM& dm) : m_dm(dm) {}
 
