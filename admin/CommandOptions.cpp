@@ -31,6 +31,15 @@ QDate dateWord(const QString& text)
     return date;
 }
 
+int employeeCode(const QString& text)
+{
+    bool ok = false;
+    const int code = text.toInt(&ok);
+    if (!ok || code <= 0)
+        wrong(QStringLiteral("Código de funcionário inválido: \"%1\".").arg(text));
+    return code;
+}
+
 void refuseOthers(const Options& options, const QStringList& taken)
 {
     for (auto it = options.cbegin(); it != options.cend(); ++it) {

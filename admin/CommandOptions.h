@@ -23,6 +23,8 @@ QString required(const Options& options, const QString& name);
 QDate dateOption(const Options& options, const QString& name);
 // A date given as a word of the command (AAAA-MM-DD).
 QDate dateWord(const QString& text);
+// An employee's code as typed (a positive whole number).
+int employeeCode(const QString& text);
 // CommandLineError for the first option the command does not take.
 void refuseOthers(const Options& options, const QStringList& taken);
 

@@ -72,11 +72,7 @@ int run(TDM& dm, const QHash<QString, QString>& options, QTextStream& out)
     const QString path = required(options, QStringLiteral("saida"));
     QVector<PunchingEmployee> employees = EspelhoSource::everyone(dm, first, last);
     if (options.contains(QStringLiteral("funcionario"))) {
-        const QString text = options.value(QStringLiteral("funcionario"));
-        bool ok = false;
-        const int code = text.toInt(&ok);
-        if (!ok || code <= 0)
-            wrong(QStringLiteral("Código de funcionário inválido: \"%1\".").arg(text));
+        const int code = CommandOptions::employeeCode(options.value(QStringLiteral("funcionario")));
         const auto found =
             std::find_if(employees.cbegin(), employees.cend(),
                          [code](const PunchingEmployee& e) { return e.code == code; });

@@ -90,10 +90,7 @@ int employee(TDM& dm, const QString& codeText, const QHash<QString, QString>& op
 {
     refuseOthers(options,
                  {QStringLiteral("cpf"), QStringLiteral("admissao"), QStringLiteral("cargo")});
-    bool ok = false;
-    const int code = codeText.toInt(&ok);
-    if (!ok || code <= 0)
-        wrong(QStringLiteral("Código de funcionário inválido: \"%1\".").arg(codeText));
+    const int code = CommandOptions::employeeCode(codeText);
     if (options.isEmpty())
         wrong(QStringLiteral("Informe --cpf, --admissao ou --cargo."));
     if (!FuncionarioGateway(dm).select(code))

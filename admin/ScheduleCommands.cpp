@@ -35,11 +35,7 @@ QString shown(const QDate& date)
 // The employee of --funcionario, who must be registered.
 int employeeOption(TDM& dm, const QHash<QString, QString>& options)
 {
-    const QString text = required(options, QStringLiteral("funcionario"));
-    bool ok = false;
-    const int code = text.toInt(&ok);
-    if (!ok || code <= 0)
-        wrong(QStringLiteral("Código de funcionário inválido: \"%1\".").arg(text));
+    const int code = CommandOptions::employeeCode(required(options, QStringLiteral("funcionario")));
     if (!FuncionarioGateway(dm).select(code))
         throw AppError(QStringLiteral("Não há funcionário com o código %1.").arg(code));
     return code;
@@ -169,11 +165,8 @@ int apurar(TDM& dm, const QHash<QString, QString>& options, QTextStream& out)
 {
     refuseOthers(options, {QStringLiteral("funcionario"), QStringLiteral("de"),
                            QStringLiteral("ate"), QStringLiteral("segundos")});
-    const QString text = required(options, QStringLiteral("funcionario"));
-    bool ok = false;
-    const int employee = text.toInt(&ok);
-    if (!ok || employee <= 0)
-        wrong(QStringLiteral("Código de funcionário inválido: \"%1\".").arg(text));
+    const int employee =
+        CommandOptions::employeeCode(required(options, QStringLiteral("funcionario")));
     const QDate first = dateOption(options, QStringLiteral("de"));
     const QDate last = dateOption(options, QStringLiteral("ate"));
     if (last < first)

@@ -1,5 +1,6 @@
 #include "correction/UApuracao.h"
 
+#include "correction/PeriodWindow.h"
 #include "db/Formats.h"
 #include "ui/Widgets.h"
 
@@ -51,24 +52,12 @@ TFrmApuracao::TFrmApuracao(const QString& employee, const QDate& first, const QD
                            const ApuracaoResult& result, QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FrmApuracao"));
-    setWindowTitle(QStringLiteral("Apuração - %1").arg(employee));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::WindowModal);
-    resize(1100, 620);
-    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const TitleBand title =
-        titleBand(this,
-                  QStringLiteral("Apuração de %1 a %2")
-                      .arg(Formats::shortDate(first), Formats::shortDate(last)),
-                  QStringLiteral("Panel5"),
-                  {.height = 50, .fontPixels = 29, .closeWidth = 56, .raisedBevel = true});
+    TitleBand title;
+    QVBoxLayout* layout =
+        periodWindowFrame(this, QStringLiteral("FrmApuracao"), QStringLiteral("Apuração"), employee,
+                          first, last, QSize(1100, 620), &title);
     Panel1 = title.band;
     Panel5 = title.close;
-    layout->addWidget(Panel1);
-    connect(Panel5, &Panel::clicked, this, &QDialog::reject);
 
     const int rows = static_cast<int>(result.days.size()) + 1; // the totals last
     Grid = new QTableWidget(rows, ColumnCount, this);

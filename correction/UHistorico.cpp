@@ -1,5 +1,6 @@
 #include "correction/UHistorico.h"
 
+#include "correction/PeriodWindow.h"
 #include "db/Formats.h"
 #include "ui/Widgets.h"
 
@@ -25,24 +26,12 @@ TFrmHistorico::TFrmHistorico(const QString& employee, const QDate& first, const 
                              const QVector<JournalEntry>& entries, QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FrmHistorico"));
-    setWindowTitle(QStringLiteral("Histórico - %1").arg(employee));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::WindowModal);
-    resize(950, 560);
-    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const TitleBand title =
-        titleBand(this,
-                  QStringLiteral("Histórico de %1 a %2")
-                      .arg(Formats::shortDate(first), Formats::shortDate(last)),
-                  QStringLiteral("Panel5"),
-                  {.height = 50, .fontPixels = 29, .closeWidth = 56, .raisedBevel = true});
+    TitleBand title;
+    QVBoxLayout* layout =
+        periodWindowFrame(this, QStringLiteral("FrmHistorico"), QStringLiteral("Histórico"),
+                          employee, first, last, QSize(950, 560), &title);
     Panel1 = title.band;
     Panel5 = title.close;
-    layout->addWidget(Panel1);
-    connect(Panel5, &Panel::clicked, this, &QDialog::reject);
 
     Grid = new QTableWidget(static_cast<int>(entries.size()), ColumnCount, this);
     Grid->setObjectName(QStringLiteral("Grid"));
