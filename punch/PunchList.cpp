@@ -83,12 +83,19 @@ int PunchList::record(const QString& typed)
         // A server still working on it may finish it later: the employee looks at the list.
         if (error.kind() != DatabaseError::Kind::LinkLost)
             throw unknown(error);
-        // The link went after the call was sent: the same attempt once more on a new link,
-        // which answers as the first call did when the server stored it.
-        try {
-            attempt = call();
-        } catch (const AppError& again) {
-            throw unknown(again);
+        // The link went after the call was sent: the same attempt again on a new link, which
+        // answers as the first call did when the server stored it. On a cluster the new link
+        // may reach a node that is going down too: a few links are tried while each is lost.
+        for (int resent = 1;; ++resent) {
+            try {
+                attempt = call();
+                break;
+            } catch (const DatabaseError& again) {
+                if (again.kind() != DatabaseError::Kind::LinkLost || resent >= LostLinkResends)
+                    throw unknown(again);
+            } catch (const AppError& again) {
+                throw unknown(again);
+            }
         }
     }
     measured(attempt.serverNow);

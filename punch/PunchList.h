@@ -18,6 +18,9 @@ class PunchList : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // How many new links a punch whose link was lost is sent on, while each is lost too.
+    static constexpr int LostLinkResends = 3;
+
     enum Column
     {
         ColData,
